@@ -1,0 +1,109 @@
+// The real fonts backend on the system's Japanese face: matching with fallback, glyph bitmaps
+// at a scale, and private font files that must stay inside the game folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fonts/fonts.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int32_t kScale4 = static_cast<int32_t>(4.0 * 65535);  // as the text surfaces ask
+const char* const kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+std::unique_ptr<platform::IFont> JapaneseFace(const std::u16string& name) {
+  return platform::GetFonts().OpenFace(name, 21, 400);
+}
+
+int CountBits(const std::vector<uint8_t>& bits, int32_t bytes) {
+  int n = 0;
+  for (int32_t i = 0; i < bytes; ++i) n += __builtin_popcount(bits[i]);
+  return n;
+}
+
+TEST(RealFonts, RendersKanaAtFourTimesTheSizeWithABaselineOrigin) {
+  auto font = JapaneseFace(u"ＭＳ ゴシック");
+  if (!font) GTEST_SKIP() << "no Japanese face on this system";
+  EXPECT_GT(font->Ascent(), 10);
+  EXPECT_LE(font->Ascent(), 24);
+
+  platform::GlyphMetrics m;
+  std::vector<uint8_t> bits;
+  int32_t bytes = font->GlyphBitmap(U'あ', kScale4, m, bits);
+  ASSERT_GT(bytes, 0);
+  EXPECT_EQ(static_cast<uint32_t>(bytes), platform::GlyphRowStride(m.blackBoxX) * m.blackBoxY);
+  EXPECT_GE(bits.size(), static_cast<size_t>(bytes));
+  // A kana fills most of the 84-pixel em and sits above the baseline.
+  EXPECT_GT(m.blackBoxX, 50u);
+  EXPECT_LT(m.blackBoxX, 90u);
+  EXPECT_GT(m.blackBoxY, 50u);
+  EXPECT_GT(m.originY, 50);
+  EXPECT_LE(m.originY, font->Ascent() * 4 + 4);
+  EXPECT_GT(CountBits(bits, bytes), 200);
+  // Padding bits past the black box stay clear, so a 4 x 4 reduction can read whole bytes.
+  uint32_t stride = platform::GlyphRowStride(m.blackBoxX);
+  for (uint32_t y = 0; y < m.blackBoxY; ++y)
+    for (uint32_t x = m.blackBoxX; x < stride * 8; ++x)
+      ASSERT_EQ(bits[y * stride + x / 8] & (0x80 >> (x % 8)), 0) << x << "," << y;
+
+  platform::GlyphMetrics half;
+  ASSERT_GT(font->GlyphBitmap(U'あ', 2 * 65535, half, bits), 0);
+  EXPECT_NEAR(static_cast<double>(half.blackBoxX), m.blackBoxX / 2.0, 3.0);
+}
+
+TEST(RealFonts, ABlankGlyphHasNoBitmapButAnAdvance) {
+  auto font = JapaneseFace(u"ＭＳ ゴシック");
+  if (!font) GTEST_SKIP() << "no Japanese face on this system";
+  platform::GlyphMetrics m;
+  std::vector<uint8_t> bits;
+  EXPECT_EQ(font->GlyphBitmap(U' ', kScale4, m, bits), 0);
+  EXPECT_EQ(m.blackBoxX, 0u);
+  EXPECT_GT(m.cellIncX, 0);
+  EXPECT_EQ(font->GlyphBitmap(U'　', kScale4, m, bits), 0);
+}
+
+TEST(RealFonts, UnknownAndNonJapaneseNamesFallBackToAJapaneseFace) {
+  for (const char16_t* name : {u"NoSuchFaceAnywhere", u"DejaVu Sans", u""}) {
+    auto font = JapaneseFace(name);
+    if (!font) GTEST_SKIP() << "no Japanese face on this system";
+    platform::GlyphMetrics kana, missing;
+    std::vector<uint8_t> a, b;
+    int32_t na = font->GlyphBitmap(U'日', kScale4, kana, a);
+    int32_t nb = font->GlyphBitmap(U'\U0010FFFD', kScale4, missing, b);
+    ASSERT_GT(na, 0) << "no bitmap for a kanji";
+    // The kanji is a real glyph, not the face's missing-glyph box.
+    bool same = na == nb && kana.blackBoxX == missing.blackBoxX && std::equal(a.begin(), a.begin() + na, b.begin());
+    EXPECT_FALSE(same);
+  }
+}
+
+TEST(RealFonts, OpensAPrivateFontFileOnlyInsideTheGameFolder) {
+  if (!std::filesystem::exists(kIpaGothic)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+  testing_support::TempDir dir;
+  std::filesystem::create_directories("fonts");
+  std::filesystem::copy_file(kIpaGothic, "fonts/Extra.ttf");
+  auto& fonts = platform::GetFonts();
+  auto font = fonts.OpenFile(u"FONTS\\extra.TTF", 21, 0);
+  ASSERT_TRUE(font);
+  platform::GlyphMetrics m;
+  std::vector<uint8_t> bits;
+  EXPECT_GT(font->GlyphBitmap(U'う', kScale4, m, bits), 0);
+
+  std::filesystem::create_symlink(kIpaGothic, "fonts/outside.ttf");
+  std::string absolute = std::filesystem::absolute("fonts/Extra.ttf").string();
+  for (const std::u16string& path :
+       {std::u16string(u"fonts\\outside.ttf"), std::u16string(u"..\\fonts\\Extra.ttf"),
+        std::u16string(u"fonts\\..\\fonts\\Extra.ttf"), std::u16string(u"C:\\fonts\\Extra.ttf"),
+        std::u16string(absolute.begin(), absolute.end()), std::u16string(u"fonts\\none.ttf"),
+        std::u16string()})
+    EXPECT_FALSE(fonts.OpenFile(path, 21, 0));
+
+  // A file that is not a font.
+  std::ofstream("fonts/bad.ttf") << "not a font";
+  EXPECT_FALSE(fonts.OpenFile(u"fonts\\bad.ttf", 21, 0));
+}
+
+}  // namespace
