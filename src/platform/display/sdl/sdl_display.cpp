@@ -1,0 +1,255 @@
+// The SDL2 display: a renderer with one streaming ARGB8888 texture of the frame size (that
+// format's bytes are B, G, R, A, the engine's own order), into which only the rows that
+// changed since the last frame are uploaded; the bottom-up frame is flipped when it is drawn.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/sdl/sdl_window.h"
+#include "platform/events/events.h"
+#include "platform/text/text.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* g_window = nullptr;
+
+class SdlDisplay final : public IDisplay {
+ public:
+  ~SdlDisplay() override { DestroyWindow(); }
+
+  bool CreateWindow(const std::u16string& title, int clientWidth, int clientHeight) override {
+    if (window_) return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      std::fprintf(stderr, "gvxx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+      return false;
+    }
+    // Ctrl+C in a terminal ends the process as usual instead of becoming a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "gvxx: SDL video: %s\n", SDL_GetError());
+      return false;
+    }
+    std::string utf8 = text::ToUtf8(title);
+    window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1,
+                               SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      std::fprintf(stderr, "gvxx: SDL window: %s\n", SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      std::fprintf(stderr, "gvxx: SDL renderer: %s\n", SDL_GetError());
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    SDL_StopTextInput();
+    g_window = window_;
+    return true;
+  }
+
+  void DestroyWindow() override {
+    if (!window_) return;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    g_window = nullptr;
+    shadow_.clear();
+    exclusive_ = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool HasWindow() override { return window_ != nullptr; }
+  void* NativeHandle() override { return window_; }
+
+  void SetTitle(const std::u16string& title) override {
+    if (window_) SDL_SetWindowTitle(window_, text::ToUtf8(title).c_str());
+  }
+
+  Size GetScreenSize() override {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0) return {};
+    return {mode.w, mode.h};
+  }
+
+  Rect GetWorkArea() override {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(DisplayIndex(), &r) != 0) {
+      Size s = GetScreenSize();
+      return {0, 0, s.width, s.height};
+    }
+    return {r.x, r.y, r.w, r.h};
+  }
+
+  void ShowWindowed(const Rect& client) override {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+      SDL_SetWindowFullscreen(window_, 0);
+    exclusive_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, client.width, client.height);
+    SDL_SetWindowPosition(window_, client.x, client.y);
+    SDL_ShowWindow(window_);
+  }
+
+  void ShowFullScreen(const Rect& area) override {
+    (void)area;  // the display (exclusive) or the desktop (otherwise) decides the rectangle
+    if (!window_) return;
+    if (!exclusive_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
+  }
+
+  bool CanChangeDisplayMode() override {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return window_ && driver && std::strcmp(driver, "x11") == 0;
+  }
+
+  bool ChangeDisplayMode(int width, int height) override {
+    if (!CanChangeDisplayMode()) return false;
+    Size before = GetScreenSize();
+    int index = DisplayIndex();
+    SDL_DisplayMode found{};
+    bool have = false;
+    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n && !have; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(index, i, &m) == 0 && m.w == width && m.h == height) {
+        found = m;
+        have = true;
+      }
+    }
+    if (!have) return false;
+    if (SDL_SetWindowDisplayMode(window_, &found) != 0) return false;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    exclusive_ = true;
+    Size after = GetScreenSize();
+    if (after != before) GetEvents().Post(Event::DisplayChange(after.width, after.height));
+    return true;
+  }
+
+  bool RestoreDisplayMode() override {
+    if (!window_ || !exclusive_) return true;
+    Size before = GetScreenSize();
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+    exclusive_ = false;
+    Size after = GetScreenSize();
+    if (after != before) GetEvents().Post(Event::DisplayChange(after.width, after.height));
+    return true;
+  }
+
+  bool GetClientRect(Rect& out) override {
+    if (!window_) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    out = {0, 0, w, h};
+    return true;
+  }
+
+  void Present(const FrameView& f, const Rect& dst) override {
+    if (!window_ || !f.pixels || f.width <= 0 || f.height <= 0) return;
+    if (!texture_ || texW_ != f.width || texH_ != f.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   f.width, f.height);
+      if (!texture_) return;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      texW_ = f.width;
+      texH_ = f.height;
+      shadow_.assign(static_cast<size_t>(f.width) * f.height * 4, 0);
+      dirtyAll_ = true;
+    }
+    Upload(f);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect d{dst.x, dst.y, dst.width, dst.height};
+    SDL_RenderCopyEx(renderer_, texture_, nullptr, &d, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool GetCursorPos(int& x, int& y) override {
+    if (!window_) return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+    return true;
+  }
+
+  bool WarpCursor(int x, int y) override {
+    if (!window_) return false;
+    SDL_WarpMouseInWindow(window_, x, y);
+    return true;
+  }
+
+  void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  void Raise() override {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
+ private:
+  int DisplayIndex() {
+    int i = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    return i < 0 ? 0 : i;
+  }
+
+  // Uploads the stored rows (bottom-up, as the texture keeps them) that differ from the last
+  // upload, as one band from the first to the last changed row.
+  void Upload(const FrameView& f) {
+    const size_t rowBytes = static_cast<size_t>(f.width) * 4;
+    int first = -1, last = -1;
+    for (int row = 0; row < f.height; ++row) {
+      const uint8_t* src = f.pixels + static_cast<ptrdiff_t>(row) * f.stride;
+      uint8_t* keep = &shadow_[row * rowBytes];
+      if (dirtyAll_ || std::memcmp(src, keep, rowBytes) != 0) {
+        std::memcpy(keep, src, rowBytes);
+        if (first < 0) first = row;
+        last = row;
+      }
+    }
+    dirtyAll_ = false;
+    if (first < 0) return;
+    SDL_Rect band{0, first, f.width, last - first + 1};
+    SDL_UpdateTexture(texture_, &band, f.pixels + static_cast<ptrdiff_t>(first) * f.stride, f.stride);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  std::vector<uint8_t> shadow_;
+  bool dirtyAll_ = true;
+  bool exclusive_ = false;
+};
+
+IDisplay* g_override = nullptr;
+
+}  // namespace
+
+namespace sdl {
+SDL_Window* MainWindow() { return g_window; }
+}  // namespace sdl
+
+IDisplay& GetDisplay() {
+  static SdlDisplay real;
+  return g_override ? *g_override : real;
+}
+
+void SetDisplay(IDisplay* display) { g_override = display; }
+
+}  // namespace platform

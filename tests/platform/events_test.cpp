@@ -1,0 +1,42 @@
+// Events: SDL keycodes to virtual-key codes, and the queue's removal of a waiting mouse button.
+#include <gtest/gtest.h>
+
+#include "platform/events/queue/event_queue.h"
+#include "platform/events/sdl/sdl_keys.h"
+#include "platform/events/virtual_keys.h"
+
+namespace {
+
+TEST(SdlKeys, MapToVirtualKeyCodes) {
+  struct Case {
+    SDL_Keycode sdl;
+    int vk;
+  } cases[] = {
+      {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},     {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D},
+      {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},  {SDLK_LCTRL, 0x11},    {SDLK_RCTRL, 0x11},
+      {SDLK_LALT, 0x12},      {SDLK_ESCAPE, 0x1B},  {SDLK_SPACE, 0x20},    {SDLK_PAGEUP, 0x21},
+      {SDLK_PAGEDOWN, 0x22},  {SDLK_LEFT, 0x25},    {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},
+      {SDLK_DOWN, 0x28},      {SDLK_0, 0x30},       {SDLK_9, 0x39},        {SDLK_a, 0x41},
+      {SDLK_v, 0x56},         {SDLK_z, 0x5A},       {SDLK_KP_0, 0x60},     {SDLK_KP_1, 0x61},
+      {SDLK_KP_9, 0x69},      {SDLK_F1, 0x70},      {SDLK_F9, 0x78},       {SDLK_F10, 0x79},
+      {SDLK_F11, 0x7A},       {SDLK_F12, 0x7B},     {SDLK_CAPSLOCK, 0},    {SDLK_KP_PLUS, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::sdl::VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
+}
+
+TEST(EventQueue, RemovesOnlyTheFirstWaitingMouseButton) {
+  platform::EventQueue q;
+  q.Script(platform::Event::Mouse(platform::Message::kMouseMove, 1, 1));
+  q.Script(platform::Event::Mouse(platform::Message::kRButtonUp, 2, 2));
+  q.Script(platform::Event::Key(platform::Message::kKeyDown, platform::vk::kSpace));
+  q.Script(platform::Event::Mouse(platform::Message::kLButtonDown, 3, 3));
+  EXPECT_TRUE(q.RemovePendingMouseButton());
+  platform::Event e;
+  std::vector<platform::Message> left;
+  while (q.Get(e)) left.push_back(e.message);
+  EXPECT_EQ(left, (std::vector<platform::Message>{platform::Message::kMouseMove, platform::Message::kKeyDown,
+                                                  platform::Message::kLButtonDown}));
+  EXPECT_FALSE(q.RemovePendingMouseButton());
+}
+
+}  // namespace
