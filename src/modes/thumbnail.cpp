@@ -1,0 +1,4 @@
+// The scene list.
+#include "modes/thumbnail.h"
+
+void CThumbnail::UnlockAll() {}

@@ -1,0 +1,15 @@
+// The sound-effect player: a one-shot group and a looping group, each with its volume. The
+// effects themselves join with the static and streaming tracks.
+#pragma once
+
+class CSePlayer {
+ public:
+  // kind 2 ("se") sets the one-shot group, any other kind the looping group; v is cut to 0..1.
+  void SetGroupVolume(int kind, float v);
+  float GetGroupVolume(int group) const { return groupVolumes_[group == 0 ? 0 : 1]; }
+
+ private:
+  float groupVolumes_[2] = {1.0f, 1.0f};
+};
+
+CSePlayer& GetSePlayer();

@@ -1,0 +1,15 @@
+// The bank of system sounds ("done", "cancel", "check", ...): their common volume for now; the
+// cached tracks join with the static tracks.
+#pragma once
+
+class CSystemSoundBank {
+ public:
+  // v cut to 0..1.
+  void SetVolume(float v);
+  float GetVolume() const { return volume_; }
+
+ private:
+  float volume_ = 1.0f;
+};
+
+CSystemSoundBank& GetSystemSoundBank();
