@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/fonts/fonts.h"
+#include "platform/text/text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -14,8 +15,18 @@ namespace {
 constexpr int32_t kScale4 = static_cast<int32_t>(4.0 * 65535);  // as the text surfaces ask
 const char* const kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
+// The face for a name when it can draw Japanese (a kanji that is not the missing-glyph box).
 std::unique_ptr<platform::IFont> JapaneseFace(const std::u16string& name) {
-  return platform::GetFonts().OpenFace(name, 21, 400);
+  auto font = platform::GetFonts().OpenFace(name, 21, 400);
+  if (!font) return nullptr;
+  platform::GlyphMetrics kanji, missing;
+  std::vector<uint8_t> a, b;
+  int32_t na = font->GlyphBitmap(U'日', kScale4, kanji, a);
+  int32_t nb = font->GlyphBitmap(U'\U0010FFFD', kScale4, missing, b);
+  if (na <= 0) return nullptr;
+  if (na == nb && kanji.blackBoxX == missing.blackBoxX && std::equal(a.begin(), a.begin() + na, b.begin()))
+    return nullptr;
+  return font;
 }
 
 int CountBits(const std::vector<uint8_t>& bits, int32_t bytes) {
@@ -66,18 +77,9 @@ TEST(RealFonts, ABlankGlyphHasNoBitmapButAnAdvance) {
 }
 
 TEST(RealFonts, UnknownAndNonJapaneseNamesFallBackToAJapaneseFace) {
-  for (const char16_t* name : {u"NoSuchFaceAnywhere", u"DejaVu Sans", u""}) {
-    auto font = JapaneseFace(name);
-    if (!font) GTEST_SKIP() << "no Japanese face on this system";
-    platform::GlyphMetrics kana, missing;
-    std::vector<uint8_t> a, b;
-    int32_t na = font->GlyphBitmap(U'日', kScale4, kana, a);
-    int32_t nb = font->GlyphBitmap(U'\U0010FFFD', kScale4, missing, b);
-    ASSERT_GT(na, 0) << "no bitmap for a kanji";
-    // The kanji is a real glyph, not the face's missing-glyph box.
-    bool same = na == nb && kana.blackBoxX == missing.blackBoxX && std::equal(a.begin(), a.begin() + na, b.begin());
-    EXPECT_FALSE(same);
-  }
+  if (!JapaneseFace(u"IPAGothic")) GTEST_SKIP() << "no Japanese face on this system";
+  for (const char16_t* name : {u"NoSuchFaceAnywhere", u"DejaVu Sans", u""})
+    EXPECT_TRUE(JapaneseFace(name)) << platform::text::ToUtf8(name);
 }
 
 TEST(RealFonts, OpensAPrivateFontFileOnlyInsideTheGameFolder) {

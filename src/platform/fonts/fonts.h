@@ -42,7 +42,8 @@ class IFonts {
   virtual ~IFonts() = default;
   // The face that best matches a name (Japanese and fixed pitch preferred) at a character height
   // in pixels and a Windows weight (400 normal, 700 bold). A name that is unknown, or a face
-  // without Japanese, gives a Japanese face instead. Null only when no face can be had at all.
+  // without Japanese, gives a Japanese face instead (any face when the system has none). Null
+  // only when no face can be had at all.
   virtual std::unique_ptr<IFont> OpenFace(const std::u16string& name, int32_t pixelHeight,
                                           int32_t weight) = 0;
   // The first face of a font file of the game (an engine path relative to the game folder; a

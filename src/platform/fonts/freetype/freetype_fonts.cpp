@@ -137,9 +137,11 @@ class FreeTypeFonts final : public IFonts {
     std::string file;
     int index = 0;
     bool embolden = false;
-    if (!Match(config_, text::ToUtf8(name), weight, file, index, embolden) &&
-        !Match(config_, "monospace", weight, file, index, embolden) &&
-        !Match(config_, "", weight, file, index, embolden))
+    // Without any Japanese face the best other face still beats having no text at all.
+    if (!Match(config_, text::ToUtf8(name), weight, true, file, index, embolden) &&
+        !Match(config_, "monospace", weight, true, file, index, embolden) &&
+        !Match(config_, "", weight, true, file, index, embolden) &&
+        !Match(config_, text::ToUtf8(name), weight, false, file, index, embolden))
       return nullptr;
     return Make(file, index, pixelHeight, embolden);
   }
@@ -158,14 +160,15 @@ class FreeTypeFonts final : public IFonts {
     return library_->ft != nullptr;
   }
 
-  // Matches a family with Japanese and fixed pitch preferred; true only for a Japanese face.
   bool EnsureConfig() {
     if (!config_) config_ = FcInitLoadConfigAndFonts();
     return config_ != nullptr;
   }
 
-  static bool Match(FcConfig* config, const std::string& family, int32_t weight, std::string& file, int& index,
-                    bool& embolden) {
+  // Matches a family with Japanese and fixed pitch preferred; with requireJapanese, true only
+  // for a face that has Japanese.
+  static bool Match(FcConfig* config, const std::string& family, int32_t weight,
+                    bool requireJapanese, std::string& file, int& index, bool& embolden) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     if (!family.empty())
@@ -186,7 +189,8 @@ class FreeTypeFonts final : public IFonts {
     if (!font) return false;
     bool ok = false;
     FcChar8* path = nullptr;
-    if (HasJapanese(font) && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch && path) {
+    if ((!requireJapanese || HasJapanese(font)) &&
+        FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch && path) {
       file = reinterpret_cast<const char*>(path);
       if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
       FcBool bold = FcFalse;
