@@ -3,6 +3,7 @@
 #include "resources/archive_index.h"
 
 #include <new>
+#include <set>
 
 #include "diagnostics/log_file.h"
 #include "platform/files/files.h"
@@ -191,20 +192,40 @@ bool CArchiveIndex::RegisterLinkPool(const std::u16string& aliasName, const std:
 
 bool CArchiveIndex::LinkageData() {
   if (links_.empty()) return true;
-  bool resolvedAny = true;
-  while (resolvedAny) {
-    resolvedAny = false;
-    for (auto it = links_.begin(); it != links_.end();) {
-      auto target = files_.find(it->second.target);
-      if (target == files_.end()) {
-        ++it;
-        continue;
+  // An alias takes its target's final entry: a target that is itself a waiting alias is
+  // followed first. An alias read from an archive is also an entry holding its own text, and
+  // resolving to that text would hand a loader the alias instead of the picture. Each chain is
+  // followed once, so a long chain costs no more than its length.
+  std::set<std::u16string, std::less<>> unresolved;
+  std::vector<std::u16string> aliases;
+  for (const auto& [name, link] : links_) aliases.push_back(name);
+  std::vector<std::u16string> chain;
+  std::set<std::u16string_view> onChain;
+  for (const std::u16string& alias : aliases) {
+    if (!links_.count(alias) || unresolved.count(alias)) continue;
+    chain.clear();
+    onChain.clear();
+    std::u16string_view current = alias;
+    bool reachesFile = false;
+    for (;;) {
+      auto pending = links_.find(current);
+      if (pending == links_.end()) {
+        reachesFile = files_.count(current) != 0;
+        break;
       }
-      ArchiveEntry copy = target->second;
-      Register(it->first, std::move(copy),
-               u"CArchiveIndex::LinkageData : 既に登録されたファイルです ： %s\t[%s -> %s]\n");
-      it = links_.erase(it);
-      resolvedAny = true;
+      if (unresolved.count(current) || onChain.count(current)) break;  // a dead end or a cycle
+      chain.push_back(pending->first);
+      onChain.insert(pending->first);
+      current = pending->second.target;
+    }
+    if (!reachesFile) {
+      unresolved.insert(chain.begin(), chain.end());
+      continue;
+    }
+    const ArchiveEntry target = files_.find(current)->second;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Register(*it, target, u"CArchiveIndex::LinkageData : 既に登録されたファイルです ： %s\t[%s -> %s]\n");
+      links_.erase(*it);
     }
   }
   return links_.empty();

@@ -72,13 +72,13 @@ int UGVAIndex2::Open(const std::u16string& fileName) {
   try {
     Header header;
     std::vector<uint8_t> bytes;
-    if (!ReadHeader(*file, header) || !ReadRecords(*file, header, kGvaRecordSize12, bytes)) {
+    if (!ReadHeader(*file, header) || !ReadRecords(*file, header, kGvaRecordSizeV1V2, bytes)) {
       damaged_ = true;
       return 0;
     }
     records_.resize(static_cast<std::size_t>(header.count));
     for (std::size_t i = 0; i < records_.size(); ++i) {
-      const uint8_t* p = bytes.data() + i * kGvaRecordSize12;
+      const uint8_t* p = bytes.data() + i * kGvaRecordSizeV1V2;
       std::memcpy(records_[i].name, p, kGvaNameField);
       records_[i].offset = GetU32(p + 32);
       records_[i].size = GetU32(p + 36);
@@ -132,7 +132,7 @@ bool UGVAIndex2::GetEntry(int i, const char** name, uint32_t* offset, uint32_t* 
 int UGVAIndex2::WriteIndex(int fd) const {
   int zeros = 0;
   for (const Record& record : records_) {
-    uint8_t bytes[kGvaRecordSize12];
+    uint8_t bytes[kGvaRecordSizeV1V2];
     std::memcpy(bytes, record.name, kGvaNameField);
     PutU32(bytes + 32, record.offset);
     PutU32(bytes + 36, record.size);
@@ -155,7 +155,7 @@ int UGVAIndex3::Open(const std::u16string& fileName) {
   try {
     Header header;
     std::vector<uint8_t> bytes;
-    if (!ReadHeader(*file, header) || !ReadRecords(*file, header, kGvaRecordSize3, bytes)) {
+    if (!ReadHeader(*file, header) || !ReadRecords(*file, header, kGvaRecordSizeV3, bytes)) {
       damaged_ = true;
       return 0;
     }
@@ -170,7 +170,7 @@ int UGVAIndex3::Open(const std::u16string& fileName) {
     }
     records_.resize(static_cast<std::size_t>(header.count));
     for (std::size_t i = 0; i < records_.size(); ++i) {
-      const uint8_t* p = bytes.data() + i * kGvaRecordSize3;
+      const uint8_t* p = bytes.data() + i * kGvaRecordSizeV3;
       records_[i] = Record{GetU32(p), GetU32(p + 4), GetU32(p + 8)};
     }
   } catch (const std::bad_alloc&) {
@@ -219,7 +219,7 @@ bool UGVAIndex3::GetEntry(int i, const char** name, uint32_t* offset, uint32_t* 
 int UGVAIndex3::WriteIndex(int fd) const {
   int zeros = 0;
   for (const Record& record : records_) {
-    uint8_t bytes[kGvaRecordSize3];
+    uint8_t bytes[kGvaRecordSizeV3];
     PutU32(bytes, record.nameOffset);
     PutU32(bytes + 4, record.offset);
     PutU32(bytes + 8, record.size);

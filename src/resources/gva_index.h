@@ -10,8 +10,8 @@
 #include <vector>
 
 constexpr std::size_t kGvaHeaderSize = 16;
-constexpr std::size_t kGvaRecordSize12 = 40;  // versions 1 and 2
-constexpr std::size_t kGvaRecordSize3 = 12;
+constexpr std::size_t kGvaRecordSizeV1V2 = 40;
+constexpr std::size_t kGvaRecordSizeV3 = 12;
 constexpr std::size_t kGvaNameField = 32;
 
 // The reader of one archive's index. It does not keep the file open between calls and reports

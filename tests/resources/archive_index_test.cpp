@@ -298,3 +298,46 @@ TEST(ArchiveIndex, SymbolicLinksAreNotFollowed) {
   EXPECT_EQ(index.Files().size(), 1u);
   EXPECT_NE(index.Search(u"a"), nullptr);
 }
+
+// Archive aliases are entries of their own text until resolved; an alias of one of them takes
+// the final picture, not that text, whatever the order of their names.
+TEST(ArchiveIndex, ArchiveAliasChainsReachTheFinalEntry) {
+  TempDir dir;
+  dir.WriteFile("graphics.gva", BuildArchive(2, {{"a.link", "b", {}},
+                                                 {"b.link", "pic", {}},
+                                                 {"z.link", "y", {}},
+                                                 {"y.link", "pic", {}},
+                                                 {"pic.bmp", "BMpicture", {}},
+                                                 {"self.link", "self", {}}}));
+  CArchiveIndex index;
+  index.MakeIndex(u"graphics");
+  const ArchiveEntry* pic = index.Search(u"pic");
+  ASSERT_NE(pic, nullptr);
+  for (const char16_t* name : {u"a", u"b", u"y", u"z"}) {
+    const ArchiveEntry* e = index.Search(name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->offset, pic->offset) << Utf8(name);
+    EXPECT_EQ(e->size, pic->size) << Utf8(name);
+  }
+  EXPECT_EQ(index.Links().size(), 1u);  // self
+}
+
+// A long chain named against its order resolves in one walk, not in one pass per link.
+TEST(ArchiveIndex, LongAliasChainsResolveQuickly) {
+  TempDir dir;
+  std::vector<GvaFixtureEntry> entries;
+  const int kLength = 10000;
+  auto name = [](int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "a%05d", i);
+    return std::string(buf);
+  };
+  for (int i = 0; i < kLength; ++i) entries.push_back({name(i) + ".link", i == 0 ? "end" : name(i - 1), {}});
+  entries.push_back({"end.png", "E", {}});
+  dir.WriteFile("graphics.gva", BuildArchive(3, entries));
+  CArchiveIndex index;
+  index.MakeIndex(u"graphics");
+  EXPECT_TRUE(index.Links().empty());
+  EXPECT_EQ(index.Search(u"a09999")->size, 1);
+  EXPECT_EQ(index.Search(u"a09999")->offset, index.Search(u"end")->offset);
+}
