@@ -54,6 +54,14 @@ bool CEnvironment::ReadStartupFile(const std::u16string& path) {
   try {
     std::vector<uint8_t> data;
     if (!platform::files::ReadWholeFile(path, data)) return false;
+    return ReadStartupData(data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CEnvironment::ReadStartupData(const std::vector<uint8_t>& data) {
+  try {
     std::size_t cursor = 0;
     if (!ReadStartupString(data, cursor, appId)) return false;
     if (!ReadStartupString(data, cursor, title)) return false;

@@ -23,6 +23,8 @@ class CEnvironment {
   // Reads the file into the fields. False when it cannot be opened or a field cannot be read;
   // the fields read before the failing one keep their new values.
   bool ReadStartupFile(const std::u16string& path);
+  // The same over the file's contents.
+  bool ReadStartupData(const std::vector<uint8_t>& data);
 
   const std::u16string& GetGivenName() const { return givenName; }
   const std::u16string& GetFamilyName() const { return familyName; }

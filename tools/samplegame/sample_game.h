@@ -1,0 +1,22 @@
+// The sample game under construction: the folder it is written into and the gvxx.cfg that every
+// part adds its sections to. Each part of the game has its own Add... function in its own file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/config_builder.h"
+
+struct SampleGame {
+  std::string folder;                   // native path, without a trailing '/'
+  testing_support::ConfigBuilder config;  // written as gvxx.cfg once every part has added to it
+
+  // Writes a file of the game (relative name, '/' separated); folders on the way are made.
+  bool WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  bool WriteFile(const std::string& relative, std::string_view bytes) const;
+};
+
+// gvxx.ini and the sections of gvxx.cfg that the start-up, the log and the system parameters read.
+bool AddStartupAndSettings(SampleGame& game);
