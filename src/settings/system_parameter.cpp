@@ -6,6 +6,7 @@
 
 #include "diagnostics/log_file.h"
 #include "platform/text/text.h"
+#include "resources/resource_manager.h"
 #include "settings/configuration.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -247,6 +248,17 @@ void CSystemParameter::AddDirtyRect(int left, int top, int right, int bottom) {
 
 uint8_t CSystemParameter::GetOptionByte(std::size_t index) const {
   return index < optionBytes.size() ? optionBytes[index] : 0;
+}
+
+void CSystemParameter::CollectBackgroundNames() {
+  const char16_t* prefix = ConfigSection::GetString(GetConfiguration().FindSection(u"main window"), u"bg signature");
+  backgroundNames.clear();
+  GetResourceManager().CollectNames(kResourceGraphics, prefix ? prefix : u"bg", backgroundNames);
+}
+
+const std::u16string& CSystemParameter::GetBackgroundName(std::size_t n) const {
+  static const std::u16string kNone;
+  return n < backgroundNames.size() ? backgroundNames[n] : kNone;
 }
 
 CSystemParameter& GetSystemParameter() {

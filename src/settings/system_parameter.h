@@ -53,6 +53,11 @@ class CSystemParameter : public CEnvironment {
   void ResetDirtyRect();
   void AddDirtyRect(int left, int top, int right, int bottom);
   uint8_t GetOptionByte(std::size_t index) const;
+  // Every graphics name that begins with "main window" "bg signature" ("bg" when absent), ASCII
+  // case ignored, in name order.
+  void CollectBackgroundNames();
+  // The n-th background name, or an empty text past the end.
+  const std::u16string& GetBackgroundName(std::size_t n) const;
 
   // Save-path formats, filled with the base directory (and a slot number or a file name).
   const char16_t* commonDataPathFormat = u"%ssave\\common.dat";

@@ -8,6 +8,7 @@
 
 #include "diagnostics/log_file.h"
 #include "platform/text/text.h"
+#include "resources/resource_manager.h"
 #include "settings/configuration.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -360,4 +361,26 @@ TEST_F(SystemParameter, StartupSettingsComeFromTheBaseDirectory) {
   EXPECT_FALSE(params.LoadStartupSettings(u"sub\\"));
   EXPECT_EQ(params.baseDir, u"sub\\");
   EXPECT_EQ(params.appId, u"A");
+}
+
+TEST_F(SystemParameter, BackgroundNamesFollowTheSignature) {
+  dir.WriteFile("graphics/bg01.png", "a");
+  dir.WriteFile("graphics/BG02.png", "b");
+  dir.WriteFile("graphics/ev01.png", "c");
+  dir.WriteFile("graphics/evbg.png", "d");
+  ResetResourceManagerForTesting();
+  ASSERT_TRUE(Load(BaseConfig()));
+  params.backgroundNames = {u"stale"};
+  params.CollectBackgroundNames();
+  EXPECT_EQ(params.backgroundNames, (std::vector<std::u16string>{u"BG02", u"bg01"}));
+  EXPECT_EQ(params.GetBackgroundName(1), u"bg01");
+  EXPECT_EQ(params.GetBackgroundName(2), u"");
+
+  SetUp();
+  ConfigBuilder b = BaseConfig();
+  b.Section(u"main window").Key(u"bg signature", u"EV");
+  ASSERT_TRUE(Load(b));
+  params.CollectBackgroundNames();
+  EXPECT_EQ(params.backgroundNames, (std::vector<std::u16string>{u"ev01", u"evbg"}));
+  ResetResourceManagerForTesting();
 }
