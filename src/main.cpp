@@ -1,4 +1,5 @@
 // The gvxx executable: everything happens in WinMain.
 #include "app/application.h"
+#include "app/main_window.h"
 
-int main() { return WinMain(); }
+int main() { return WinMain(kShowNormal); }

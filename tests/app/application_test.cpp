@@ -1,0 +1,157 @@
+// Start-up and the main loop: the start-up message boxes and exit status, the second copy,
+// the log's name and level, the frame count and the draining of messages before frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/application.h"
+#include "app_fixture.h"
+#include "platform/events/virtual_keys.h"
+#include "platform/text/text.h"
+#include "settings/configuration.h"
+#include "support/config_builder.h"
+#include "support/startup_file_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::Event;
+using platform::Message;
+
+class ApplicationTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    GetMainWindow().className.clear();
+    GetMainWindow().registered = false;
+  }
+  void WriteGame(std::u16string logName = u"gvxx.log", std::u16string level = u"debug") {
+    ASSERT_TRUE(testing_support::StartupFileBuilder{}.WriteTo(dir.Path() + "/gvxx.ini"));
+    testing_support::ConfigBuilder cfg;
+    cfg.Section(u"default font")
+        .Key(u"size", u"24")
+        .Key(u"width", u"22")
+        .Key(u"height", u"26")
+        .Key(u"line length", u"30")
+        .Key(u"eudcfontface", u"gaiji.ttf");
+    cfg.Section(u"main window").Key(u"width", u"640").Key(u"height", u"480");
+    if (!logName.empty()) cfg.Section(u"log").Key(u"name", logName).Key(u"level", level);
+    ASSERT_TRUE(cfg.WriteTo(dir.Path() + "/gvxx.cfg"));
+  }
+  std::vector<std::u16string> BoxTexts() {
+    std::vector<std::u16string> t;
+    for (const auto& b : dialogs.dialogs.boxes) {
+      EXPECT_EQ(b.caption, u"GVXX起動エラー");
+      EXPECT_EQ(b.owner, nullptr);
+      EXPECT_EQ(b.buttons, platform::BoxButtons::Ok);
+      EXPECT_EQ(b.icon, platform::BoxIcon::None);
+      t.push_back(b.text);
+    }
+    return t;
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(ApplicationTest, MissingStartupFileShowsItsBoxAndFails) {
+  EXPECT_EQ(WinMain(), kStartupFailed);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"起動設定ファイルの読み込みに失敗しました。"});
+  EXPECT_TRUE(headless.display.titles.empty());
+}
+
+TEST_F(ApplicationTest, MissingSettingsFileShowsItsBoxAndFails) {
+  ASSERT_TRUE(testing_support::StartupFileBuilder{}.WriteTo(dir.Path() + "/gvxx.ini"));
+  EXPECT_EQ(WinMain(), kStartupFailed);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"コンフィギュレーションファイルの読み込みに失敗しました。"});
+}
+
+TEST_F(ApplicationTest, UnmakeableInstanceNameShowsItsBoxAndFails) {
+  WriteGame();
+  instance.instance.failCreate = true;
+  EXPECT_EQ(WinMain(), kStartupFailed);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"mutexの作成に失敗しました。"});
+  EXPECT_FALSE(dir.Exists("gvxx.log"));
+}
+
+TEST_F(ApplicationTest, SecondCopyRaisesTheFirstAndEndsSilently) {
+  WriteGame();
+  platform::InProcessSingleInstance first;
+  int raised = 0;
+  first.SetRaiseHandler([&] { ++raised; });
+  ASSERT_EQ(first.Acquire(u"GVXX"), 0);
+
+  EXPECT_EQ(WinMain(), 0);
+  first.Poll();
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  EXPECT_TRUE(headless.display.titles.empty());
+  EXPECT_FALSE(dir.Exists("gvxx.log"));  // neither gvxx.cfg nor the log were touched
+  EXPECT_EQ(GetConfiguration().FindSection(u"log"), nullptr);
+}
+
+TEST_F(ApplicationTest, LogNameMustBeAPlainFileName) {
+  std::filesystem::create_directory(dir.Path() + "/sub");
+  for (const char16_t* name : {u"../outside.log", u"sub/in.log", u"sub\\in.log", u"..", u"C:x.log"}) {
+    WriteGame(name);
+    MainLoopOptions once{1, {}};
+    EXPECT_EQ(WinMain(kShowNormal, &once), 0);
+    EXPECT_FALSE(GetLog().IsOpen()) << platform::text::ToUtf8(name);
+    GetLog().Close();
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.Path()).parent_path() / "outside.log"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() + "/sub"));
+
+  WriteGame(u"gvxx.log", u"Warning");
+  MainLoopOptions once{1, {}};
+  EXPECT_EQ(WinMain(kShowNormal, &once), 0);
+  EXPECT_TRUE(dir.Exists("gvxx.log"));
+  EXPECT_EQ(GetLog().GetLevel(), kLogWarning);
+}
+
+TEST(LogLevelFromText, NamesComparedWithoutCase) {
+  EXPECT_EQ(LogLevelFromText(u"DEBUG"), 2);
+  EXPECT_EQ(LogLevelFromText(u"debug"), 2);
+  EXPECT_EQ(LogLevelFromText(u"Warning"), 1);
+  EXPECT_EQ(LogLevelFromText(u"warn"), 0);
+  EXPECT_EQ(LogLevelFromText(u""), 0);
+  EXPECT_EQ(LogLevelFromText(nullptr), 0);
+}
+
+TEST_F(ApplicationTest, MessagesDrainBeforeFramesAndTheFrameRateIsReportedEverySecond) {
+  WriteGame();
+  MainLoopOptions options;
+  options.maxPasses = 1006;
+  options.beforePass = [&](int pass) {
+    if (pass == 0) {
+      for (int i = 0; i < 5; ++i) headless.events.Script(Event::Mouse(Message::kMouseMove, i, i));
+      GetGVXXCore()->SetShowFps(true);
+    }
+    // No frame runs while a message waits: the first one is pass 5.
+    EXPECT_EQ(headless.display.frames.size(), pass <= 5 ? 0u : 1u) << pass;
+  };
+  EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  // Passes 0-4 handle the messages; the first frame (pass 5) reports at once, then 1000 frames
+  // of 1 ms each make the next report on pass 1005.
+  std::vector<std::u16string> expect{u"GVXX 体験版", u"GVXX 体験版[0fps]", u"GVXX 体験版[1000fps]"};
+  EXPECT_EQ(headless.display.titles, expect);
+  ASSERT_EQ(headless.display.frames.size(), 1u);
+  EXPECT_EQ(headless.display.frames[0].width, 640);
+}
+
+TEST_F(ApplicationTest, TheQuitQuestionAnsweredYesEndsTheLoop) {
+  WriteGame();
+  dialogs.dialogs.answers.push_back(platform::BoxAnswer::Yes);
+  MainLoopOptions options;
+  options.maxPasses = 100;
+  int passes = 0;
+  options.beforePass = [&](int pass) {
+    if (pass == 0) headless.events.Script(Event::Key(Message::kKeyDown, platform::vk::kEscape));
+    ++passes;
+  };
+  EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  EXPECT_EQ(passes, 2);  // the key, then the quit message
+  EXPECT_FALSE(GetMainWindow().HasWindow());
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
+}
+
+}  // namespace
