@@ -65,6 +65,32 @@ TEST(RealFonts, RendersKanaAtFourTimesTheSizeWithABaselineOrigin) {
   EXPECT_NEAR(static_cast<double>(half.blackBoxX), m.blackBoxX / 2.0, 3.0);
 }
 
+TEST(RealFonts, FixedPitchIsPreferredWhenTheNameIsNotInstalled) {
+  for (const char16_t* name : {u"ＭＳ ゴシック", u"NoSuchFaceAnywhere"}) {
+    auto font = JapaneseFace(name);
+    if (!font) GTEST_SKIP() << "no Japanese face on this system";
+    platform::GlyphMetrics narrow, wide;
+    std::vector<uint8_t> bits;
+    ASSERT_GT(font->GlyphBitmap(U'i', kScale4, narrow, bits), 0);
+    ASSERT_GT(font->GlyphBitmap(U'W', kScale4, wide, bits), 0);
+    EXPECT_EQ(narrow.cellIncX, wide.cellIncX) << platform::text::ToUtf8(name);
+  }
+}
+
+TEST(RealFonts, ABoldWeightOnARegularFaceIsEmboldened) {
+  auto regular = JapaneseFace(u"IPAGothic");
+  if (!regular) GTEST_SKIP() << "no Japanese face on this system";
+  auto bold = platform::GetFonts().OpenFace(u"IPAGothic", 21, 700);
+  ASSERT_TRUE(bold);
+  platform::GlyphMetrics m1, m2;
+  std::vector<uint8_t> a, b;
+  int32_t n1 = regular->GlyphBitmap(U'あ', kScale4, m1, a);
+  int32_t n2 = bold->GlyphBitmap(U'あ', kScale4, m2, b);
+  ASSERT_GT(n1, 0);
+  ASSERT_GT(n2, 0);
+  EXPECT_GT(CountBits(b, n2), CountBits(a, n1) * 11 / 10);
+}
+
 TEST(RealFonts, ABlankGlyphHasNoBitmapButAnAdvance) {
   auto font = JapaneseFace(u"ＭＳ ゴシック");
   if (!font) GTEST_SKIP() << "no Japanese face on this system";
