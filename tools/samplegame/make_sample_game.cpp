@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     bool (*add)(SampleGame&);
   } parts[] = {
       {"start-up and settings", AddStartupAndSettings},
+      {"graphics archives", AddGraphicsArchives},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

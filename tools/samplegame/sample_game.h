@@ -20,3 +20,5 @@ struct SampleGame {
 
 // gvxx.ini and the sections of gvxx.cfg that the start-up, the log and the system parameters read.
 bool AddStartupAndSettings(SampleGame& game);
+// Graphics archives of each index version, an alias, and a loose folder overriding one entry.
+bool AddGraphicsArchives(SampleGame& game);
