@@ -185,6 +185,10 @@ void CSystemParameter::UnlockAll() {
   for (auto& chara : wearTable) {
     for (WearEntry& e : chara) e.seen = 1;
   }
+  const ConfigSection* museum = GetConfiguration().FindSection(u"museum phase");
+  if (const char16_t* name = ConfigSection::GetString(museum, u"mode state")) {
+    if (int32_t* state = script.ReferVariable(name)) *state = -1;
+  }
 }
 
 void CSystemParameter::ExpandNames(std::u16string& text) const {

@@ -13,6 +13,7 @@
 #include "graphics/dib_font.h"
 #include "modes/cg_gallery.h"
 #include "modes/thumbnail.h"
+#include "script/script.h"
 #include "settings/environment.h"
 
 class CGVXXObjectManagerBasic;
@@ -41,7 +42,8 @@ class CSystemParameter : public CEnvironment {
   // Puts the player options and the volumes back to their defaults; the wear table too when asked.
   void ResetSettings(bool resetWearTable);
   void ResetWearLevels();
-  // Marks every gallery image, every scene and every wear seen.
+  // Marks every gallery image, every scene and every wear seen, and sets the museum's state
+  // variable ("museum phase" "mode state") to -1.
   void UnlockAll();
   // "\A" becomes the family name and "\B" the given name.
   void ExpandNames(std::u16string& text) const;
@@ -58,6 +60,7 @@ class CSystemParameter : public CEnvironment {
   void CollectBackgroundNames();
   // The n-th background name, or an empty text past the end.
   const std::u16string& GetBackgroundName(std::size_t n) const;
+  CScript& GetScript() { return script; }
 
   // Save-path formats, filled with the base directory (and a slot number or a file name).
   const char16_t* commonDataPathFormat = u"%ssave\\common.dat";
@@ -65,6 +68,7 @@ class CSystemParameter : public CEnvironment {
   const char16_t* cachePathFormat = u"%scache\\%s";
   std::u16string baseDir;
   std::array<char, 32> scriptDigest{};  // lower-case hexadecimal MD5 of gvxx.dat, no terminator
+  CScript script;
   CCGGallery gallery;
   CThumbnail sceneList;
   std::vector<std::u16string> backgroundNames;

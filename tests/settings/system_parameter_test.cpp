@@ -16,6 +16,7 @@
 #include "sound/system_sound_bank.h"
 #include "sound/voice_player.h"
 #include "support/config_builder.h"
+#include "support/script_builder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -285,6 +286,24 @@ TEST_F(SystemParameter, ResetOfTheWearTable) {
   for (const auto& c : params.wearTable) {
     for (const WearEntry& e : c) EXPECT_EQ(e.seen, 1);
   }
+}
+
+TEST_F(SystemParameter, UnlockAllSetsTheMuseumStateVariable) {
+  testing_support::ScriptBuilder story;
+  story.AddGlobal(u"@other");
+  story.AddGlobal(u"@museum");
+  story.Label(u"boot");
+  story.Write();
+  ASSERT_TRUE(params.GetScript().Init());
+  ASSERT_TRUE(Load(BaseConfig()));
+  params.UnlockAll();  // no "museum phase" section: no variable is touched
+  EXPECT_EQ(*params.script.ReferVariable(u"@museum"), 0);
+  ConfigBuilder b = BaseConfig();
+  b.Section(u"museum phase").Key(u"mode state", u"@museum");
+  ASSERT_TRUE(Load(b));
+  params.UnlockAll();
+  EXPECT_EQ(*params.script.ReferVariable(u"@museum"), -1);
+  EXPECT_EQ(*params.script.ReferVariable(u"@other"), 0);
 }
 
 TEST_F(SystemParameter, ExpandNames) {
