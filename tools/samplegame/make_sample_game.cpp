@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   } parts[] = {
       {"start-up and settings", AddStartupAndSettings},
       {"graphics archives", AddGraphicsArchives},
+      {"story", AddStory},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -22,3 +22,5 @@ struct SampleGame {
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
 bool AddGraphicsArchives(SampleGame& game);
+// gvxx.dat: the labels "boot", "title" and "demo", messages with a speaker, a choice, variables.
+bool AddStory(SampleGame& game);

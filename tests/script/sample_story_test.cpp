@@ -1,0 +1,35 @@
+// The sample game's gvxx.dat loads and plays: title, messages, the choice and the end.
+#include "script/script.h"
+#include "script_fixture.h"
+#include "tools/samplegame/sample_game.h"
+
+TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
+  SampleGame game;
+  game.folder = dir.Path();
+  ASSERT_TRUE(AddStory(game));
+  ASSERT_TRUE(script.Init());
+  for (unsigned choice : {0u, 1u}) {
+    SCOPED_TRACE(choice);
+    script.Reset();
+    ASSERT_EQ(Fetch(), ScriptOpcode::System);
+    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"title");
+    ASSERT_EQ(script.LabelJump(u"demo"), 0);
+    MessageRecord rec;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+      ASSERT_TRUE(script.ReferMessage(rec));
+      EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+    }
+    ASSERT_EQ(Fetch(), ScriptOpcode::Select);
+    ASSERT_EQ(script.GetOptionCount(), 2);
+    ASSERT_EQ(script.DoOptionIndex(choice), 0);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    EXPECT_EQ(*script.ReferRegister(1), static_cast<int32_t>(choice + 1));
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_TRUE(script.ReferMessage(rec));
+    EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), u"おしまい。");
+    ASSERT_EQ(Fetch(), ScriptOpcode::End);
+    EXPECT_EQ(*script.ReferRegister(0), static_cast<int32_t>(choice + 1));
+  }
+  EXPECT_TRUE(boxes.dialogs.boxes.empty());
+}
