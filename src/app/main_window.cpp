@@ -29,9 +29,9 @@ CMainWindow& GetMainWindow() {
   return window;
 }
 
-CMainWindow::~CMainWindow() {
-  if (fullScreenActive && screenMode == kScreenModeChange) platform::GetDisplay().RestoreDisplayMode();
-}
+// Destroy puts the display mode back; at process exit the display backend may already be gone,
+// so the destructor touches nothing.
+CMainWindow::~CMainWindow() = default;
 
 int CMainWindow::CheckSingleInstance(const std::u16string& appId) {
   className = appId;

@@ -88,6 +88,23 @@ TEST_F(ApplicationTest, SecondCopyRaisesTheFirstAndEndsSilently) {
   EXPECT_EQ(GetConfiguration().FindSection(u"log"), nullptr);
 }
 
+TEST_F(ApplicationTest, ARaiseRequestReachesTheRunningWindow) {
+  WriteGame();
+  platform::InProcessSingleInstance second;
+  int raisedBefore = -1, raisedAfter = -1;
+  MainLoopOptions options;
+  options.maxPasses = 20;
+  options.beforePass = [&](int pass) {
+    if (pass == 5) {
+      raisedBefore = headless.display.raised;
+      EXPECT_EQ(second.Acquire(u"GVXX"), 1);
+    }
+    if (pass == 7) raisedAfter = headless.display.raised;
+  };
+  EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  EXPECT_EQ(raisedAfter, raisedBefore + 1);
+}
+
 TEST_F(ApplicationTest, LogNameMustBeAPlainFileName) {
   std::filesystem::create_directory(dir.Path() + "/sub");
   for (const char16_t* name : {u"../outside.log", u"sub/in.log", u"sub\\in.log", u"..", u"C:x.log"}) {

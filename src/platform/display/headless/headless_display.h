@@ -41,6 +41,8 @@ class HeadlessDisplay final : public IDisplay {
     form = Form::kHidden;
   }
   bool HasWindow() override { return hasWindow; }
+  // A token that tells boxes owned by the window from boxes without an owner; it is no SDL
+  // window, so it goes with the recording dialogs only.
   void* NativeHandle() override { return hasWindow ? this : nullptr; }
   void SetTitle(const std::u16string& title) override { titles.push_back(title); }
 

@@ -1,0 +1,174 @@
+// The real SDL2 backend under Xvfb: the engine opens a window of the game size with its title,
+// presents a frame the right way up, and ends cleanly on a close request. Skipped without Xvfb.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "diagnostics/log_file.h"
+#include "platform/dialogs/recording/recording_dialogs.h"
+#include "platform/display/sdl/sdl_window.h"
+#include "platform/instance/inprocess/inprocess_instance.h"
+#include "settings/system_parameter.h"
+#include "support/config_builder.h"
+#include "support/startup_file_builder.h"
+#include "support/temp_dir.h"
+
+// X11, the GL stack and SDL keep allocations for the life of the process by design, some in
+// libraries SDL unloads again (their stacks then name no module); the run of the engine itself
+// is checked for leaks on the headless display by the other tests.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGL\nleak:libGLX\n"
+         "leak:libEGL\nleak:libLLVM\nleak:libgallium\nleak:swrast\nleak:libglapi\nleak:libXi\n"
+         "leak:libXext\nleak:libXcursor\nleak:libXrandr\nleak:libXfixes\nleak:libXss\n";
+}
+
+namespace {
+
+std::string FindXvfb() {
+  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
+    if (access(p, X_OK) == 0) return p;
+  return {};
+}
+
+// An Xvfb server of our own on a display number no other run uses.
+class XvfbServer {
+ public:
+  bool Start(const std::string& binary) {
+    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
+      number_ = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+      if (std::filesystem::exists(socket)) continue;
+      std::string display = ":" + std::to_string(number_);
+      pid_t pid = fork();
+      if (pid == 0) {
+        execl(binary.c_str(), binary.c_str(), display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (pid < 0) return false;
+      pid_ = pid;
+      for (int i = 0; i < 100; ++i) {
+        if (std::filesystem::exists(socket)) return true;
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  ~XvfbServer() { Stop(); }
+  std::string Display() const { return ":" + std::to_string(number_); }
+
+ private:
+  pid_t pid_ = -1;
+  int number_ = 0;
+};
+
+TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
+  std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  XvfbServer server;
+  if (!server.Start(xvfb)) GTEST_SKIP() << "Xvfb did not start";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  testing_support::TempDir dir;
+  testing_support::StartupFileBuilder ini;
+  ini.title = u"スモーク";
+  ini.screenMode = 1;
+  ASSERT_TRUE(ini.WriteTo(dir.Path() + "/gvxx.ini"));
+  testing_support::ConfigBuilder cfg;
+  cfg.Section(u"default font")
+      .Key(u"size", u"20")
+      .Key(u"width", u"22")
+      .Key(u"height", u"26")
+      .Key(u"line length", u"30")
+      .Key(u"eudcfontface", u"gaiji.ttf");
+  cfg.Section(u"main window").Key(u"width", u"320").Key(u"height", u"240");
+  ASSERT_TRUE(cfg.WriteTo(dir.Path() + "/gvxx.cfg"));
+  GetSystemParameter().fullScreen = 0;
+
+  platform::ScopedInProcessInstance instance;
+  platform::ScopedRecordingDialogs dialogs;  // answers the quit question with yes
+
+  // Top stored row (the picture's bottom) blue, every other row red.
+  std::vector<uint8_t> frame(320 * 240 * 4);
+  for (int row = 0; row < 240; ++row)
+    for (int x = 0; x < 320; ++x) {
+      uint8_t* p = &frame[(row * 320 + x) * 4];
+      p[0] = row == 0 ? 255 : 0;
+      p[1] = 0;
+      p[2] = row == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+
+  int w = 0, h = 0, passes = 0;
+  std::string title;
+  uint32_t top = 0, bottom = 0;
+  MainLoopOptions options;
+  options.maxPasses = 5000;
+  options.beforePass = [&](int pass) {
+    passes = pass;
+    SDL_Window* window = platform::sdl::MainWindow();
+    if (!window) return;
+    if (pass == 50) {
+      SDL_GetWindowSize(window, &w, &h);
+      title = SDL_GetWindowTitle(window);
+      GetMainWindow().PresentFrame(frame.data(), 320, 240, 320 * 4);
+      SDL_Renderer* renderer = SDL_GetRenderer(window);
+      SDL_Rect topPixel{10, 0, 1, 1}, bottomPixel{10, 239, 1, 1};
+      SDL_RenderReadPixels(renderer, &topPixel, SDL_PIXELFORMAT_ARGB8888, &top, 4);
+      SDL_RenderReadPixels(renderer, &bottomPixel, SDL_PIXELFORMAT_ARGB8888, &bottom, 4);
+    }
+    if (pass == 60) {
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = SDL_GetWindowID(window);
+      SDL_PushEvent(&close);
+    }
+  };
+  if (__lsan_disable) __lsan_disable();
+  int exitCode = WinMain(kShowNormal, &options);
+  if (__lsan_enable) __lsan_enable();
+  EXPECT_EQ(exitCode, 0);
+  GetLog().Close();
+
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_EQ(title, "スモーク 体験版");
+  EXPECT_EQ(top & 0xFFFFFF, 0xFF0000u) << std::hex << top;
+  EXPECT_EQ(bottom & 0xFFFFFF, 0x0000FFu) << std::hex << bottom;
+  EXPECT_LT(passes, 4999);  // the close request ended the loop
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
+  EXPECT_EQ(platform::sdl::MainWindow(), nullptr);
+}
+
+}  // namespace
