@@ -141,6 +141,8 @@ class CScript {
   // The same from bytes already in memory (the fuzz target and the tools load this way).
   bool InitFromImage(const uint8_t* data, std::size_t size);
   bool IsLoaded() const { return image_ != nullptr; }
+  // Forgets the loaded script, as before Init (the next test of a process loads another one).
+  void Unload() { Release(); }
 
   // --- the machine ---
   // Runs to the next command; returns its id with *operands at the byte after its opcode, or a

@@ -9,6 +9,8 @@ class CBgmPlayer {
   void SetAttenuation(float v);
   float GetVolume() const { return volume_; }
   float GetAttenuation() const { return attenuation_; }
+  // The tracks join with the music playback; until then there is nothing to stop.
+  void Stop() {}
 
  private:
   float volume_ = 1.0f;

@@ -7,6 +7,8 @@ class CSePlayer {
   // kind 2 ("se") sets the one-shot group, any other kind the looping group; v is cut to 0..1.
   void SetGroupVolume(int kind, float v);
   float GetGroupVolume(int group) const { return groupVolumes_[group == 0 ? 0 : 1]; }
+  // Stops and deletes every track; there are none until the effect playback exists.
+  void Clear() {}
 
  private:
   float groupVolumes_[2] = {1.0f, 1.0f};

@@ -7,6 +7,9 @@ class CSystemSoundBank {
   // v cut to 0..1.
   void SetVolume(float v);
   float GetVolume() const { return volume_; }
+  // The static tracks join with the sound output; until then a sound cannot be preloaded.
+  bool Preload(const char16_t* /*name*/) { return false; }
+  void Clear() {}
 
  private:
   float volume_ = 1.0f;

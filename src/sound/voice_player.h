@@ -2,6 +2,8 @@
 // join with the voice playback.
 #pragma once
 
+#include <cstdint>
+
 class CVoicePlayer {
  public:
   // kind 4 sets the voice volume, any other kind the background-voice volume; v is cut to 0..1.
@@ -9,6 +11,12 @@ class CVoicePlayer {
   float GetKindVolume(int kind) const;
   // Re-reads the per-character volumes from the settings.
   void ResetCharacterVolumes();
+
+  // The channels join with the voice playback; until then no voice plays.
+  bool IsAnyVoicePlaying() const { return false; }
+  bool IsVoicePlaying(uint32_t /*characterKey*/) const { return false; }
+  void UpdateBgmAttenuation() {}
+  void Clear() {}
 
  private:
   float kindVolumes_[2] = {1.0f, 1.0f};
