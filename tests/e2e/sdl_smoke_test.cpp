@@ -1,4 +1,4 @@
-// The real SDL2 backend under Xvfb: the engine opens a window of the game size with its title,
+// The real SDL2 backend under Xvfb: the engine started on the sample game opens a window of the game size with its title,
 // presents a frame the right way up, and ends cleanly on a close request. Skipped without Xvfb.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,9 +20,8 @@
 #include "platform/display/sdl/sdl_window.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "settings/system_parameter.h"
-#include "support/config_builder.h"
-#include "support/startup_file_builder.h"
 #include "support/temp_dir.h"
+#include "tools/samplegame/sample_game.h"
 
 // X11, the GL stack and SDL keep allocations for the life of the process by design, some in
 // libraries SDL unloads again (their stacks then name no module); the run of the engine itself
@@ -99,29 +98,20 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   testing_support::TempDir dir;
-  testing_support::StartupFileBuilder ini;
-  ini.title = u"スモーク";
-  ini.screenMode = 1;
-  ASSERT_TRUE(ini.WriteTo(dir.Path() + "/gvxx.ini"));
-  testing_support::ConfigBuilder cfg;
-  cfg.Section(u"default font")
-      .Key(u"size", u"20")
-      .Key(u"width", u"22")
-      .Key(u"height", u"26")
-      .Key(u"line length", u"30")
-      .Key(u"eudcfontface", u"gaiji.ttf");
-  cfg.Section(u"main window").Key(u"width", u"320").Key(u"height", u"240");
-  ASSERT_TRUE(cfg.WriteTo(dir.Path() + "/gvxx.cfg"));
+  SampleGame game;
+  game.folder = dir.Path();
+  ASSERT_TRUE(AddStartupAndSettings(game));
+  ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 
   platform::ScopedInProcessInstance instance;
   platform::ScopedRecordingDialogs dialogs;  // answers the quit question with yes
 
   // Top stored row (the picture's bottom) blue, every other row red.
-  std::vector<uint8_t> frame(320 * 240 * 4);
-  for (int row = 0; row < 240; ++row)
-    for (int x = 0; x < 320; ++x) {
-      uint8_t* p = &frame[(row * 320 + x) * 4];
+  std::vector<uint8_t> frame(800 * 600 * 4);
+  for (int row = 0; row < 600; ++row)
+    for (int x = 0; x < 800; ++x) {
+      uint8_t* p = &frame[(row * 800 + x) * 4];
       p[0] = row == 0 ? 255 : 0;
       p[1] = 0;
       p[2] = row == 0 ? 0 : 255;
@@ -140,9 +130,9 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
     if (pass == 50) {
       SDL_GetWindowSize(window, &w, &h);
       title = SDL_GetWindowTitle(window);
-      GetMainWindow().PresentFrame(frame.data(), 320, 240, 320 * 4);
+      GetMainWindow().PresentFrame(frame.data(), 800, 600, 800 * 4);
       SDL_Renderer* renderer = SDL_GetRenderer(window);
-      SDL_Rect topPixel{10, 0, 1, 1}, bottomPixel{10, 239, 1, 1};
+      SDL_Rect topPixel{10, 0, 1, 1}, bottomPixel{10, 599, 1, 1};
       SDL_RenderReadPixels(renderer, &topPixel, SDL_PIXELFORMAT_ARGB8888, &top, 4);
       SDL_RenderReadPixels(renderer, &bottomPixel, SDL_PIXELFORMAT_ARGB8888, &bottom, 4);
     }
@@ -160,9 +150,9 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   EXPECT_EQ(exitCode, 0);
   GetLog().Close();
 
-  EXPECT_EQ(w, 320);
-  EXPECT_EQ(h, 240);
-  EXPECT_EQ(title, "スモーク 体験版");
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(title, "GVXX サンプル 体験版");
   EXPECT_EQ(top & 0xFFFFFF, 0xFF0000u) << std::hex << top;
   EXPECT_EQ(bottom & 0xFFFFFF, 0x0000FFu) << std::hex << bottom;
   EXPECT_LT(passes, 4999);  // the close request ended the loop
