@@ -64,6 +64,7 @@ void CScript::Release() {
   locals_ = {};
   pc_ = 0;
   depth_ = 0;
+  bootLabel_ = -1;
 }
 
 bool CScript::Init() {
@@ -244,6 +245,7 @@ bool CScript::Prepare() {
   stringCount_ = static_cast<int32_t>(stringCount);
   speakerCount_ = static_cast<int32_t>(speakerCount);
   messageCount_ = static_cast<int32_t>(messageCount);
+  bootLabel_ = FindLabel(u"boot");
 
   Reset();
   return true;

@@ -297,6 +297,7 @@ class CScript {
   int32_t history_[kHistorySize];
   std::vector<OptionEntry> options_;
   int32_t selectValue_ = -1;
+  int32_t bootLabel_ = -1;  // found once: the labels never change after loading
   int32_t currentLabel_ = -1;
   int32_t skipTarget_ = 0;
   bool clickSkip_ = false;

@@ -43,12 +43,11 @@ bool CScript::ResetRun() {
   for (int32_t& v : locals_) v = 0;
   for (int32_t& entry : history_) entry = -1;
   options_.clear();
-  int boot = FindLabel(u"boot");
-  if (boot < 0) {
+  if (bootLabel_ < 0) {
     GetLog().ErrorBox(nullptr, u"CScript::LabelJump", u"指定されたlabelは登録されていません : %s\n", u"boot");
     return false;
   }
-  pc_ = GetLabelOffset(boot);
+  pc_ = GetLabelOffset(bootLabel_);
   return true;
 }
 
@@ -184,7 +183,7 @@ int CScript::Fetch(const uint8_t** operands) {
     if (result != kContinue) return result;
     // Without a "boot" label a restart lands at offset 0 after an error box; fetching on would
     // show one box per overflow, forever.
-    if (restarted && FindLabel(u"boot") < 0) return kFetchOutsideCode;
+    if (restarted && bootLabel_ < 0) return kFetchOutsideCode;
     if (++steps > stepLimit_) {
       GetLog().Print(kLogCritical, u"CScript::Fetch : 命令の実行数が上限を超えました (pc : %d)\n", pc_);
       return kFetchStepLimit;

@@ -200,10 +200,9 @@ std::vector<uint8_t> ScriptBuilder::Build(bool inverted) const {
   TableAndPool(speakers_, speakerTable, speakerPool);
   TableAndPool(messages_, messageTable, messagePool);
 
-  std::vector<uint8_t> out;
-  const char signature[16] = "GVXScript 2.0";
-  out.insert(out.end(), signature, signature + 16);
-  out.resize(148, 0);
+  std::vector<uint8_t> out(148, 0);
+  const char signature[] = "GVXScript 2.0";  // then NULs up to 16 bytes
+  for (std::size_t i = 0; i + 1 < sizeof signature; ++i) out[i] = static_cast<uint8_t>(signature[i]);
   for (const RegisterDef& r : registers_) {
     PutU16(out, r.number);
     PutU16(out, r.kind);
