@@ -1,17 +1,21 @@
 // The window manager: creates and owns the four in-game windows in their fixed order, finds them
-// by WindowId and broadcasts the per-frame work, drawing and hover to all of them.
+// by WindowId, broadcasts the per-frame work, drawing and hover, and reads and writes the
+// windows' hold block (common data) and state block (save slots).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "core/byte_order.h"
 #include "ui/windows/game_menu.h"
 #include "ui/windows/message_window.h"
 
+class SaveReader;
+class SaveWriter;
+
+// Four ASCII letters read as a little-endian integer, the first letter in the lowest byte.
 using WindowId = uint32_t;
 
 constexpr WindowId kWindowMessage = ReadUInt32LE("mesg");
@@ -26,66 +30,42 @@ class UWindowManager {
   UWindowManager(const UWindowManager&) = delete;
   UWindowManager& operator=(const UWindowManager&) = delete;
 
-  void DeleteAll() {
-    windowMap_.clear();
-    windows_.clear();
-  }
+  void DeleteAll();
+  // The first four characters name the window; null or a shorter text finds nothing.
+  IWindowWithSystemButtons* FindByName(const char* letters) const;
+  IWindowWithSystemButtons* Find(WindowId id) const;
 
-  IWindowWithSystemButtons* FindByName(const char* letters) const { return Find(ReadUInt32LE(letters)); }
-  IWindowWithSystemButtons* Find(WindowId id) const {
-    auto it = windowMap_.find(id);
-    return it == windowMap_.end() ? nullptr : it->second;
-  }
+  // Each constructs its window, lets it read its layout (a failed layout still registers it)
+  // and returns it; null when the window could not be made.
+  CMessageWindow* CreateMessageWindow();
+  CGameMenu* CreateGameMenu();
+  CInformationWindow* CreateInformationWindow();
+  CLevelMeterWindow* CreateLevelMeterWindow();
 
-  CMessageWindow* CreateMessageWindow() { return Create<CMessageWindow>(kWindowMessage); }
-  CGameMenu* CreateGameMenu() { return Create<CGameMenu>(kWindowGameMenu); }
-  CInformationWindow* CreateInformationWindow() { return Create<CInformationWindow>(kWindowInformation); }
-  CLevelMeterWindow* CreateLevelMeterWindow() { return Create<CLevelMeterWindow>(kWindowLevelMeter); }
-
-  void DrawAll(UDIB& target, int32_t x, int32_t y) {
-    for (auto& w : windows_) w->Draw(target, x, y);
-  }
-  void ShowAll(bool shown) {
-    for (auto& w : windows_) w->SetShown(shown);
-  }
-  void UpdateFrameAll(UDIB& frame, UDIB& back) {
-    for (auto& w : windows_) w->UpdateFrame(frame, back);
-  }
-  void UpdateAll(bool& redraw) {
-    for (auto& w : windows_) w->Update(redraw);
-  }
-  void UpdateButtonsAll(UDIB& frame, UDIB& back) {
-    for (auto& w : windows_)
-      if (w->IsVisible()) w->UpdateButtons(frame, back);
-  }
-  void DrawButtonsAll(UDIB& target, int32_t x, int32_t y) {
-    for (auto& w : windows_)
-      if (w->IsVisible()) w->DrawButtons(target, x, y);
-  }
+  void DrawAll(UDIB& target, int32_t x, int32_t y);
+  // One byte per window in creation order; stops at the first failure.
+  bool SaveHoldStates(SaveWriter& out);
+  bool LoadHoldStates(SaveReader& in);
+  // The windows' state block of a save slot; stops at the first failure.
+  bool SaveStates(SaveWriter& out);
+  bool LoadStates(SaveReader& in);
+  void ShowAll(bool shown);
+  void UpdateFrameAll(UDIB& frame, UDIB& back);
+  // The auto-hide rule and the windows' animations; sets redraw when one appeared or vanished.
+  void UpdateAll(bool& redraw);
+  void UpdateButtonsAll(UDIB& frame, UDIB& back);
+  void DrawButtonsAll(UDIB& target, int32_t x, int32_t y);
   // The last window created wins where buttons of several windows are reported.
-  int32_t GetHoveredButton() const {
-    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-      int32_t id = (*it)->GetHoveredButton();
-      if (id != -1) return id;
-    }
-    return -1;
-  }
-  void ToggleHold(WindowId id) {
-    if (IWindowWithSystemButtons* w = Find(id)) w->SetHold(!w->IsHeld());
-  }
+  int32_t GetHoveredButton() const;
+  // Pins or unpins the window; whether it is auto-hidden now is left to the next frame's rule.
+  void ToggleHold(WindowId id);
+
   std::size_t Count() const { return windows_.size(); }
+  const std::vector<std::unique_ptr<IWindowWithSystemButtons>>& Windows() const { return windows_; }
 
  private:
   template <typename Window>
-  Window* Create(WindowId id) {
-    auto window = std::unique_ptr<Window>(new (std::nothrow) Window());
-    if (!window) return nullptr;
-    window->LoadImage(nullptr);  // a window whose layout failed is still registered
-    Window* raw = window.get();
-    windows_.push_back(std::move(window));
-    windowMap_[id] = raw;
-    return raw;
-  }
+  Window* Create(WindowId id);
 
   std::vector<std::unique_ptr<IWindowWithSystemButtons>> windows_;
   std::map<WindowId, IWindowWithSystemButtons*> windowMap_;
