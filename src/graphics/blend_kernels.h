@@ -1,0 +1,42 @@
+// The per-row kernels behind the row blenders, one table per instruction set. This header is
+// shared by the plain, SSE2 and AVX2 files and includes nothing of the standard library, so that
+// no inline function compiled for AVX2 can be picked by the linker for the other files.
+#pragma once
+
+#include <stdint.h>
+
+namespace blend_kernels {
+
+struct RowParams {
+  int32_t opacity;
+  uint32_t tint;
+};
+
+using RowFn = void (*)(uint32_t* dest, const uint32_t* source, int32_t count, const RowParams& p);
+
+enum Kernel : int {
+  kAlphaPlain,
+  kAlphaMmx,
+  kAdd,
+  kGrey,
+  kScreenPlain,
+  kScreenMmx,
+  kSoftLight,
+  kLinearLight,
+  kMultiply,
+  kDarken,
+  kBurn,
+  kSaturate,
+  kTint,
+  kKernelCount,
+};
+
+// Null entries of the SIMD tables fall back to the plain kernel.
+extern const RowFn kPlainKernels[kKernelCount];
+extern const RowFn kSse2Kernels[kKernelCount];
+extern const RowFn kAvx2Kernels[kKernelCount];
+
+// The kernel that the current processor features select (tests force them).
+RowFn SelectKernel(Kernel k);
+
+}  // namespace blend_kernels

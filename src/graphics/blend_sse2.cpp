@@ -1,0 +1,11 @@
+// The SSE2 build of the SIMD row kernels (4 pixels a step).
+#include "graphics/blend_simd.h"
+
+namespace blend_kernels {
+extern const RowFn kSse2Kernels[kKernelCount];
+const RowFn kSse2Kernels[kKernelCount] = {
+    kVectorKernels[0], kVectorKernels[1], kVectorKernels[2],  kVectorKernels[3],  kVectorKernels[4],
+    kVectorKernels[5], kVectorKernels[6], kVectorKernels[7],  kVectorKernels[8],  kVectorKernels[9],
+    kVectorKernels[10], kVectorKernels[11], kVectorKernels[12],
+};
+}  // namespace blend_kernels
