@@ -1,0 +1,295 @@
+// UDIB::Blt step by step: compositions, early exits, the source rectangle, the modes that Blt
+// does itself, the destination clip, the scaled and rotated steps.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "graphics/blend.h"
+#include "graphics/dib.h"
+#include "support/graphics_fixtures.h"
+
+namespace {
+
+using testing_support::At;
+using testing_support::Make8Bit;
+using testing_support::Set;
+
+// A surface whose every pixel is distinct: alpha 255, colour from its position.
+UDIB Pattern(int w, int h, uint32_t alpha = 0xFF000000) {
+  UDIB s;
+  EXPECT_TRUE(s.Create(w, h, 0));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) Set(s, x, y, alpha | static_cast<uint32_t>(y * 256 + x + 1));
+  return s;
+}
+
+TEST(Blt, CompositionDrawsItsLayersInOrderAtTheirOffsets) {
+  UDIB comp;
+  ASSERT_TRUE(comp.SetChildCount(3));
+  const uint32_t colours[3] = {0xFF0000AA, 0xFF0000BB, 0xFF0000CC};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(comp.children[i].Create(4, 4, colours[i]));
+    comp.children[i].blendMode = kBlendCopy;
+    comp.children[i].offsetX = i * 2;
+    comp.children[i].offsetY = 1;
+  }
+  comp.opacity = 0;  // the composition's own opacity does not apply
+  comp.offsetX = 1;
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(16, 8, 0));
+  EXPECT_TRUE(dst.Blt(-1, 2, 0, comp, nullptr, 0));
+  // Layer i covers x from 3 + 2i to 6 + 2i, y 1 to 4; later layers lie on top.
+  EXPECT_EQ(At(dst, 2, 1), 0u);
+  EXPECT_EQ(At(dst, 3, 1), 0xFF0000AAu);
+  EXPECT_EQ(At(dst, 5, 2), 0xFF0000BBu);
+  EXPECT_EQ(At(dst, 7, 4), 0xFF0000CCu);
+  EXPECT_EQ(At(dst, 10, 4), 0xFF0000CCu);
+  EXPECT_EQ(At(dst, 11, 4), 0u);
+  EXPECT_EQ(At(dst, 7, 5), 0u);
+
+  // A rectangle picks part of the canvas and leaves every canvas point where it was.
+  UDIB part;
+  ASSERT_TRUE(part.Create(16, 8, 0));
+  const ImageRect r{4, 2, 3, 2};
+  EXPECT_TRUE(part.Blt(-1, 2, 0, comp, &r, 0));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= 2 + 1 + 4 && x < 2 + 1 + 7 && y >= 2 && y < 4;
+      EXPECT_EQ(At(part, x, y), inside ? At(dst, x, y) : 0u) << x << "," << y;
+    }
+}
+
+TEST(Blt, DrawsNothingAndSaysSo) {
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(10, 10, 0x11111111));
+  const UDIB src = Pattern(4, 4);
+  struct Case {
+    const char* what;
+    void (*change)(UDIB& src);
+    int x, y;
+  } cases[] = {
+      {"opacity 0", [](UDIB& s) { s.opacity = 0; }, 0, 0},
+      {"scale 0", [](UDIB& s) { s.scale = 0; }, 0, 0},
+      {"at the right edge", [](UDIB&) {}, 10, 0},
+      {"at the bottom edge", [](UDIB&) {}, 0, 10},
+      {"left of the clip", [](UDIB&) {}, -4, 0},
+      {"cell beyond the source", [](UDIB& s) { s.cellX = 4; }, 0, 0},
+      {"empty cell", [](UDIB& s) { s.cellWidth = 0; }, 0, 0},
+      {"negative cell with a scale", [](UDIB& s) { s.cellWidth = -5; s.scale = 0.5f; }, 0, 0},
+      {"released source", [](UDIB& s) { s.Release(); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    UDIB s(src);
+    c.change(s);
+    EXPECT_FALSE(dst.Blt(0, c.x, c.y, s, nullptr, 0)) << c.what;
+  }
+  UDIB mask = Make8Bit(4, 4, std::vector<uint8_t>(16, 1));
+  EXPECT_FALSE(dst.Blt(0, 0, 0, mask, nullptr, 0));
+  EXPECT_FALSE(mask.Blt(0, 0, 0, src, nullptr, 0));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(dst.GetPixels32()[i], 0x11111111u);
+}
+
+TEST(Blt, NegativeRectangleXMovesTheDrawingRight) {
+  const UDIB src = Pattern(30, 4);
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(40, 4, 0));
+  const ImageRect r{-10, 0, 30, 4};
+  ASSERT_TRUE(dst.Blt(kBlendCopy, 5, 0, src, &r, 0));
+  for (int x = 0; x < 40; ++x) {
+    const uint32_t want = x >= 15 && x < 35 ? At(src, x - 15, 2) : 0;
+    EXPECT_EQ(At(dst, x, 2), want) << x;
+  }
+}
+
+TEST(Blt, CopyModesAndModeResolution) {
+  UDIB src = Pattern(3, 2, 0x80000000);
+  Set(src, 1, 0, 0x00ABCDEF);
+  UDIB base;
+  ASSERT_TRUE(base.Create(3, 2, 0x40102030));
+
+  UDIB d0(base);
+  d0.SetClipRect(0, 0, -1, -1);
+  ASSERT_TRUE(d0.Blt(kBlendCopy, 0, 0, src, nullptr, 0));
+  EXPECT_EQ(std::memcmp(d0.pixels, src.pixels, 24), 0);  // alpha bytes too
+
+  UDIB d1(base);
+  d1.SetClipRect(0, 0, -1, -1);
+  src.opacity = 7;  // mode 1 ignores it
+  ASSERT_TRUE(d1.Blt(kBlendCopyColour, 0, 0, src, nullptr, 0));
+  EXPECT_EQ(At(d1, 0, 0), 0x40000000u | (At(src, 0, 0) & 0xFFFFFF));
+  EXPECT_EQ(At(d1, 1, 0), 0x40102030u);  // alpha 0 is not copied
+
+  // Mode 0 below opacity 255, and mode −1 with a source in mode 0, blend as mode 2.
+  src.opacity = 200;
+  src.blendMode = kBlendCopy;
+  UDIB want(base), got0(base), gotSource(base);
+  for (UDIB* s : {&want, &got0, &gotSource}) s->SetClipRect(0, 0, -1, -1);
+  BlendRowsAlpha(2, 3, want.GetPixels32(), 3, src.GetPixels32(), 3, 200, kBlendAlpha);
+  ASSERT_TRUE(got0.Blt(kBlendCopy, 0, 0, src, nullptr, 0));
+  ASSERT_TRUE(gotSource.Blt(-1, 0, 0, src, nullptr, 0));
+  EXPECT_EQ(std::memcmp(want.pixels, got0.pixels, 24), 0);
+  EXPECT_EQ(std::memcmp(want.pixels, gotSource.pixels, 24), 0);
+
+  // A tint mode with tint 0 draws nothing but reports success.
+  UDIB tinted(base);
+  tinted.SetClipRect(0, 0, -1, -1);
+  EXPECT_TRUE(tinted.Blt(13, 0, 0, src, nullptr, 0));
+  EXPECT_EQ(std::memcmp(tinted.pixels, base.pixels, 24), 0);
+  EXPECT_TRUE(tinted.Blt(13, 0, 0, src, nullptr, 0xFF808080));
+  EXPECT_NE(std::memcmp(tinted.pixels, base.pixels, 24), 0);
+}
+
+TEST(Blt, ClipsToTheDestinationClipAndItsEdges) {
+  const UDIB src = Pattern(8, 8);
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(10, 10, 0));
+  dst.SetClipRect(2, 3, 6, 9);
+  ASSERT_TRUE(dst.Blt(kBlendCopy, 1, 1, src, nullptr, 0));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool in = x >= 2 && x < 6 && y >= 3 && y < 9;
+      EXPECT_EQ(At(dst, x, y), in ? At(src, x - 1, y - 1) : 0u) << x << "," << y;
+    }
+  // A clip that reaches past the surface (as one read from a picture file may) stays inside.
+  dst.clipLeft = -20;
+  dst.clipTop = -20;
+  dst.clipRight = 1000;
+  dst.clipBottom = 1000;
+  ASSERT_TRUE(dst.Blt(kBlendCopy, -3, 5, src, nullptr, 0));
+  EXPECT_EQ(At(dst, 0, 5), At(src, 3, 0));
+  EXPECT_EQ(At(dst, 4, 9), At(src, 7, 4));
+}
+
+TEST(Blt, DrawsTheShownFrameOfAStrip) {
+  UDIB src = Pattern(4, 12);
+  src.SetFrameCount(3);
+  ASSERT_TRUE(src.SelectFrame(2));
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(4, 4, 0));
+  ASSERT_TRUE(dst.Blt(kBlendCopy, 0, 0, src, nullptr, 0));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dst, x, y), At(src, x, y + 8));
+}
+
+TEST(Blt, ScaleZoomsAboutTheCentre) {
+  const UDIB src = Pattern(100, 100);
+  for (float scale : {0.5f, 2.0f}) {
+    UDIB s(src);
+    s.scale = scale;
+    UDIB dst;
+    ASSERT_TRUE(dst.Create(100, 100, 0x12345678));
+    ASSERT_TRUE(dst.Blt(kBlendCopy, 0, 0, s, nullptr, 0));
+    const uint32_t* out = dst.GetPixels32();
+    const uint32_t* in = src.GetPixels32();
+    for (int i = 0; i < 100; ++i)
+      for (int j = 0; j < 100; ++j) {
+        uint32_t want;
+        if (scale == 0.5f) {
+          const bool inside = j >= 25 && j < 75 && i >= 25 && i < 75;
+          want = inside ? in[(2 * i - 50) * 100 + (2 * j - 50)] : 0;
+        } else {
+          want = in[(25 + i / 2) * 100 + (25 + j / 2)];
+        }
+        ASSERT_EQ(out[i * 100 + j], want) << scale << " at " << j << "," << i;
+      }
+  }
+}
+
+TEST(Blt, ScaledRedrawUnderAClipIsPartOfTheFullRedraw) {
+  UDIB src = Pattern(64, 48, 0x80000000);
+  src.scale = 0.7f;
+  UDIB full, half;
+  ASSERT_TRUE(full.Create(80, 60, 0xFF202020));
+  ASSERT_TRUE(half.Create(80, 60, 0xFF202020));
+  ASSERT_TRUE(full.Blt(kBlendAlpha, 5, 4, src, nullptr, 0));
+  half.SetClipRect(0, 0, 40, 60);
+  ASSERT_TRUE(half.Blt(kBlendAlpha, 5, 4, src, nullptr, 0));
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x)
+      ASSERT_EQ(At(half, x, y), x < 40 ? At(full, x, y) : 0xFF202020u) << x << "," << y;
+}
+
+TEST(Setup3D, QuadOfAnUnrotatedAndARotatedCell) {
+  UDIB s = Pattern(5, 4);
+  s.Setup3D();
+  EXPECT_FALSE(s.is3D);
+  s.angleZ = 90;
+  s.Setup3D();
+  ASSERT_TRUE(s.is3D);
+  EXPECT_LT(s.facing, 0);  // the front still faces the viewer
+  // hw 2, hh 2: x and y span −2.5..1.5, and a quarter turn maps (x, y) to (y, −x).
+  EXPECT_NEAR(s.quadMinX, -2.5f, 1e-4);
+  EXPECT_NEAR(s.quadMaxY, 2.5f, 1e-4);
+  EXPECT_NEAR(s.quadMinY, -1.5f, 1e-4);
+  s.angleZ = 0;
+  s.angleY = 180;
+  s.Setup3D();
+  EXPECT_GT(s.facing, 0);
+  EXPECT_EQ(s.quad[0].u, 1.0f);
+  EXPECT_EQ(s.quad[1].u, 0.0f);
+  EXPECT_EQ(s.rect3DLeft, 0);
+  EXPECT_EQ(s.rect3DRight, 4);
+}
+
+TEST(Blt, TurnedOverShowsTheBackFrame) {
+  UDIB src = Pattern(4, 8);
+  src.SetFrameCount(2);
+  src.frontFrame = 0;
+  src.backFrame = 1;
+  src.angleY = 180;
+  src.Setup3D();
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(4, 4, 0));
+  ASSERT_TRUE(dst.Blt(kBlendCopy, 0, 0, src, nullptr, 0));
+  // The turn and the mirrored texture cancel: the back frame appears as stored.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dst, x, y), At(src, x, y + 4)) << x << "," << y;
+
+  src.angleY = 90;  // seen edge-on
+  src.Setup3D();
+  UDIB edge;
+  ASSERT_TRUE(edge.Create(4, 4, 0));
+  EXPECT_FALSE(edge.Blt(kBlendCopy, 0, 0, src, nullptr, 0));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(edge.GetPixels32()[i], 0u);
+}
+
+TEST(Blt, RotatedLargePicturesStayBounded) {
+  // Pictures wider than twice the eye distance swing behind the eye; whatever the projection
+  // makes of them, the work stays bounded and the destination is never overrun.
+  for (float angle : {30.0f, 60.0f, 89.0f, 120.0f}) {
+    UDIB src = Pattern(3000, 20);
+    src.angleY = angle;
+    src.Setup3D();
+    UDIB dst;
+    ASSERT_TRUE(dst.Create(64, 64, 0));
+    dst.Blt(kBlendAlpha, 0, 0, src, nullptr, 0);
+    EXPECT_LE(ScratchBuffer::WorkPixels().Capacity(), 64u * 1024 * 1024 + 16);
+  }
+}
+
+TEST(Blt, RotatedDrawingMatchesTheRasterizer) {
+  UDIB src = Pattern(20, 16);
+  src.angleZ = 30;
+  src.angleX = 20;
+  src.Setup3D();
+  ASSERT_TRUE(src.is3D);
+  const int w = static_cast<int>(src.quadMaxX - src.quadMinX);
+  const int h = static_cast<int>(src.quadMaxY - src.quadMinY);
+  std::vector<uint32_t> work(w * h, 0);
+  RasterizeQuad(work.data(), w, h, src.quad, src.GetPixels32(), 20, 16, 20);
+  UDIB dst;
+  ASSERT_TRUE(dst.Create(60, 60, 0));
+  ASSERT_TRUE(dst.Blt(kBlendCopy, 20, 20, src, nullptr, 0));
+  const int ox = 20 + (20 - w) / 2, oy = 20 + (16 - h) / 2;
+  int drawn = 0;
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      const uint32_t v = dst.GetPixels32()[(60 - h - oy + i) * 60 + ox + j];
+      ASSERT_EQ(v, work[i * w + j]);
+      drawn += v != 0;
+    }
+  EXPECT_GT(drawn, 200);
+}
+
+}  // namespace
