@@ -24,7 +24,7 @@ constexpr std::size_t kGraphicsHeaderSize = 0x40;
 constexpr std::size_t kCompositionHeaderSize = 0x20;
 constexpr std::size_t kBitmapHeaderSize = 54;
 // No picture of the games comes near this; it keeps a damaged size from asking for gigabytes.
-constexpr uint64_t kMaxPixelBytes = 256u * 1024 * 1024;
+constexpr uint64_t kMaxPixelBytes = 128u * 1024 * 1024;
 // Layers may be compositions again; deeper nesting than this is taken as damage.
 constexpr int kMaxNesting = 8;
 

@@ -257,7 +257,7 @@ TEST(GvsComposition, DamagedCompositionsAreRefused) {
   EXPECT_FALSE(DecodeExact(empty, s));
   // Many layers that each claim a big buffer do not add up to a huge allocation.
   GvsPicture big = Picture(0, 1, 2, 2);
-  big.pixelBufferSize = 200u * 1024 * 1024;
+  big.pixelBufferSize = 100u * 1024 * 1024;
   EXPECT_FALSE(DecodeExact(BuildGvsComposition(10, 10, {BuildGvsGraphics(big), BuildGvsGraphics(big)}), s));
 }
 
