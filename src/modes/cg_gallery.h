@@ -8,4 +8,6 @@ class CCGGallery {
   void UnlockAll();
   // Reads cg.dat; the gallery stays empty (as with a missing file) until the records exist.
   bool Load(const char16_t* /*path*/) { return false; }
+  // Marks the images of that name seen; there are none until the records exist.
+  void MarkSeen(const char16_t* /*name*/) {}
 };

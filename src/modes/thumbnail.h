@@ -8,4 +8,6 @@ class CThumbnail {
   void UnlockAll();
   // Reads scene.dat; the list stays empty (as with a missing file) until the records exist.
   bool Load(const char16_t* /*path*/) { return false; }
+  // Marks the scenes of that label seen; there are none until the records exist.
+  void MarkSeen(const char16_t* /*label*/) {}
 };

@@ -11,6 +11,9 @@ class CBgmPlayer {
   float GetAttenuation() const { return attenuation_; }
   // The tracks join with the music playback; until then there is nothing to stop.
   void Stop() {}
+  // Nothing plays until then: Play reports failure.
+  bool Play(const char16_t* /*name*/, float /*fadeSeconds*/, bool /*loop*/) { return false; }
+  void FadeOut(float /*seconds*/) {}
 
  private:
   float volume_ = 1.0f;

@@ -28,6 +28,10 @@ class CVoicePlayer {
   // Kind 4 stops the voices (a kept track plays on without its name), other kinds the
   // background voices.
   void StopKind(int /*kind*/, bool /*keep*/) {}
+  void StopBgv(uint32_t /*characterKey*/) {}
+  void StopAll() {}
+  void SetPan(uint32_t /*characterKey*/, float /*pan*/) {}
+  void ResetPan() {}
 
  private:
   float kindVolumes_[2] = {1.0f, 1.0f};
