@@ -24,3 +24,8 @@ bool AddStartupAndSettings(SampleGame& game);
 bool AddGraphicsArchives(SampleGame& game);
 // gvxx.dat: the labels "boot", "title" and "demo", messages with a speaker, a choice, variables.
 bool AddStory(SampleGame& game);
+namespace testing_support {
+class ScriptBuilder;
+}
+// The label "commands" of gvxx.dat: each script command once, then the end.
+void AddCommandScene(testing_support::ScriptBuilder& s);

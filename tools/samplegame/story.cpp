@@ -41,5 +41,7 @@ bool AddStory(SampleGame& game) {
   s.OneOperand(27, 1, GlobalVar(cleared));
   s.Message(u"おしまい。");
   s.Plain(0);
+
+  AddCommandScene(s);
   return game.WriteFile("gvxx.dat", s.Build());
 }
