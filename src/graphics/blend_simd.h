@@ -43,6 +43,19 @@ struct V {
   static T AddSat8(T a, T b) { return _mm256_adds_epu8(a, b); }
   static bool AllZero(T a) { return _mm256_testz_si256(a, a) != 0; }
   static bool AllOnes(T a) { return _mm256_movemask_epi8(a) == -1; }
+  static constexpr bool kByteMultiply = true;
+  static T Xor(T a, T b) { return _mm256_xor_si256(a, b); }
+  // The low byte of each 32-bit lane in all four of its bytes.
+  static T SpreadByte(T a) {
+    const T control = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                                       0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    return _mm256_shuffle_epi8(a, control);
+  }
+  static T InterleaveLo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+  static T InterleaveHi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+  static T MulAddBytes(T unsignedBytes, T signedBytes) {
+    return _mm256_maddubs_epi16(unsignedBytes, signedBytes);
+  }
 };
 #else
 struct V {
@@ -74,6 +87,12 @@ struct V {
   static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
   static bool AllZero(T a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, Zero())) == 0xFFFF; }
   static bool AllOnes(T a) { return _mm_movemask_epi8(a) == 0xFFFF; }
+  static constexpr bool kByteMultiply = false;  // no byte shuffle or byte multiply in SSE2
+  static T Xor(T a, T b) { return _mm_xor_si128(a, b); }
+  static T SpreadByte(T a) { return a; }
+  static T InterleaveLo8(T a, T) { return a; }
+  static T InterleaveHi8(T a, T) { return a; }
+  static T MulAddBytes(T a, T) { return a; }
 };
 #endif
 
@@ -209,18 +228,34 @@ void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) 
     const T a = ScaledAlpha(s, p.opacity);
     if (V::AllZero(a)) continue;
     const T d = V::Load(dp + i);
-    const Spread w(a);
-    const T dLo = V::Lo8(d), dHi = V::Hi8(d);
-    T vLo = V::Lo8(s), vHi = V::Hi8(s);
-    if (!kAlphaForm) {
-      vLo = ValueScreen::Value(vLo, dLo, vLo);
-      vHi = ValueScreen::Value(vHi, dHi, vHi);
+    T r;
+    if (kAlphaForm && V::kByteMultiply) {
+      // s × a + d × (255 − a) as one byte multiply-add: with s − 128 and d − 128 as signed
+      // bytes the sum stays within ±32640, and adding 128 × 255 back gives the exact product.
+      const T bias = V::Set32(0x80808080u);
+      const T a8 = V::SpreadByte(a);
+      const T na8 = V::Xor(a8, V::Set32(0xFFFFFFFFu));
+      const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
+      const T k = V::Set32(0x7F807F80u);  // 32640 in each 16-bit lane
+      const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveLo8(a8, na8), V::InterleaveLo8(sx, dx)), k));
+      const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveHi8(a8, na8), V::InterleaveHi8(sx, dx)), k));
+      r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
+    } else {
+      const Spread w(a);
+      const T dLo = V::Lo8(d), dHi = V::Hi8(d);
+      T vLo = V::Lo8(s), vHi = V::Hi8(s);
+      if (!kAlphaForm) {
+        vLo = ValueScreen::Value(vLo, dLo, vLo);
+        vHi = ValueScreen::Value(vHi, dHi, vHi);
+      }
+      const T rLo = V::Srl16<8>(V::Add16(V::Mul16(vLo, w.lo), V::Mul16(dLo, V::Sub16(k255, w.lo))));
+      const T rHi = V::Srl16<8>(V::Add16(V::Mul16(vHi, w.hi), V::Mul16(dHi, V::Sub16(k255, w.hi))));
+      r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
     }
-    const T rLo = V::Srl16<8>(V::Add16(V::Mul16(vLo, w.lo), V::Mul16(dLo, V::Sub16(k255, w.lo))));
-    const T rHi = V::Srl16<8>(V::Add16(V::Mul16(vHi, w.hi), V::Mul16(dHi, V::Sub16(k255, w.hi))));
-    const T r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
     T alpha;
-    if (kAlphaForm) {
+    const T dAlpha = V::And(d, V::Set32(0xFF000000u));
+    // Over an opaque destination (the frame) the alpha form keeps alpha 255: x | 255 is 255.
+    if (kAlphaForm && !V::AllOnes(V::Eq32(dAlpha, V::Set32(0xFF000000u)))) {
       // min(255, ((sA + dA) × a) >> 8) | dA; the product may pass 65535, so its high half
       // (0 or 1) comes from the high multiply.
       const T dA = V::Srl32<24>(d);
@@ -230,11 +265,15 @@ void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) 
       const T shifted = V::Or(V::Sll32<8>(hi), V::Srl32<8>(lo));
       alpha = V::Sll32<24>(V::Or(V::Min16(shifted, V::Set32(255)), dA));
     } else {
-      alpha = V::And(d, V::Set32(0xFF000000u));
+      alpha = dAlpha;
     }
-    // Pixels with a = 0 are left alone: their result would differ in the alpha-form alpha.
+    // Pixels with a = 0 are left alone: the formula would not give d back for them.
     const T skip = V::Eq32(a, V::Zero());
-    V::Store(dp + i, V::Or(V::And(skip, d), V::AndNot(skip, V::Or(r, alpha))));
+    if (V::AllZero(skip)) {
+      V::Store(dp + i, V::Or(r, alpha));
+    } else {
+      V::Store(dp + i, V::Or(V::And(skip, d), V::AndNot(skip, V::Or(r, alpha))));
+    }
   }
   if (i < n)
     blend_kernels::kPlainKernels[kAlphaForm ? blend_kernels::kAlphaMmx : blend_kernels::kScreenMmx](

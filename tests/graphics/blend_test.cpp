@@ -177,7 +177,8 @@ TEST_P(BlendRange, RandomRowsWithTailsMatchTheOracle) {
         if (style == 2) p |= 0xFF000000;
         if (style == 3) p = (rng() & 1) ? (p | 0xFF000000) : (p & 0x00FFFFFF);
       }
-      for (uint32_t& p : dst0) p = rng();
+      // Every third trial draws onto an opaque destination, as onto the frame.
+      for (uint32_t& p : dst0) p = trial % 3 == 0 ? (rng() | 0xFF000000u) : rng();
       const int opacity = trial % 5 == 0 ? 255 : static_cast<int>(rng() % 256);
       const uint32_t tint = rng() | 1;
       std::vector<uint32_t> want = dst0;
