@@ -53,6 +53,8 @@ void BlendedRow(uint32_t* d, const uint32_t* s, int32_t n, const RowParams& p, V
   }
 }
 
+}  // namespace
+
 const uint8_t* SoftLightTable() {
   static const uint8_t* table = [] {
     static uint8_t t[256 * 256];
@@ -82,6 +84,8 @@ const uint8_t* BurnTable() {
   }();
   return table;
 }
+
+namespace {
 
 void AlphaPlain(uint32_t* d, const uint32_t* s, int32_t n, const RowParams& p) {
   BlendedRow(d, s, n, p, [](uint32_t sv, uint32_t) { return sv; });
@@ -207,11 +211,36 @@ void Tint(uint32_t* d, const uint32_t* s, int32_t n, const RowParams& p) {
   }
 }
 
+void CopyColour(uint32_t* d, const uint32_t* s, int32_t n, const RowParams&) {
+  for (int32_t i = 0; i < n; ++i)
+    if (s[i] >> 24) d[i] = (s[i] & 0x00FFFFFFu) | (d[i] & 0xFF000000u);
+}
+
+void Fill(uint32_t* d, const uint32_t*, int32_t n, const RowParams& p) { std::fill(d, d + n, p.tint); }
+
+// d + ((c − d) × a >> 8) for a below 255, which is the blended form toward c.
+void BlendFillPlain(uint32_t* d, const uint32_t*, int32_t n, const RowParams& p) {
+  const int a = static_cast<int>(p.tint >> 24);
+  for (int32_t i = 0; i < n; ++i) d[i] = Blended(d[i], p.tint, a);
+}
+
+void BlendFillMmx(uint32_t* d, const uint32_t*, int32_t n, const RowParams& p) {
+  const int a = static_cast<int>(p.tint >> 24);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t dv = d[i];
+    const int dA = static_cast<int>(dv >> 24);
+    const uint32_t alpha = static_cast<uint32_t>(std::min(255, (a * a + dA * a) >> 8) | dA);
+    d[i] = PerChannel(p.tint, dv, [a](int c, int dc) { return (c * a + dc * (255 - a)) >> 8; }) |
+           alpha << 24;
+  }
+}
+
 }  // namespace
 
 const RowFn kPlainKernels[kKernelCount] = {
-    AlphaPlain, AlphaMmx, Add,      Grey,   ScreenPlain, ScreenMmx, SoftLight,
-    LinearLight, Multiply, Darken, Burn, Saturate,    Tint,
+    AlphaPlain,  AlphaMmx, Add,    Grey, ScreenPlain, ScreenMmx, SoftLight,      LinearLight,
+    Multiply,    Darken,   Burn,   Saturate, Tint,    CopyColour, Fill,          BlendFillPlain,
+    BlendFillMmx,
 };
 
 RowFn SelectKernel(Kernel k) {
@@ -287,6 +316,11 @@ void BlendRowsTint(int32_t rows, int32_t sourceRowLength, uint32_t* dest, int32_
                    uint32_t tint) {
   RunRows(blend_kernels::kTint, rows, sourceRowLength, dest, destRowLength, source, width,
           opacity, tint);
+}
+
+void CopyColourRows(int32_t rows, int32_t sourceRowLength, uint32_t* dest, int32_t destRowLength,
+                    const uint32_t* source, int32_t width) {
+  RunRows(blend_kernels::kCopyColour, rows, sourceRowLength, dest, destRowLength, source, width, 255, 0);
 }
 
 void BlendRows(int32_t mode, int32_t rows, int32_t sourceRowLength, uint32_t* dest,

@@ -27,6 +27,10 @@ void BlendRowsTint(int32_t rows, int32_t sourceRowLength, uint32_t* dest, int32_
 // The soft-light curve of one channel, in single precision where it changes the result.
 uint8_t SoftLightCurve(int s, int d);
 
+// Mode 1: copies the colour of every source pixel whose alpha is not 0, keeping the alpha.
+void CopyColourRows(int32_t rows, int32_t sourceRowLength, uint32_t* dest, int32_t destRowLength,
+                    const uint32_t* source, int32_t width);
+
 // Runs the row blender of a mode from 2 up (12 and above tint).
 void BlendRows(int32_t mode, int32_t rows, int32_t sourceRowLength, uint32_t* dest,
                int32_t destRowLength, const uint32_t* source, int32_t width, int32_t opacity,

@@ -28,6 +28,11 @@ enum Kernel : int {
   kBurn,
   kSaturate,
   kTint,
+  kCopyColour,  // mode 1, which Blt does itself: the colour of every pixel whose alpha is not 0
+  // The fills of UDIB: no source; the colour is RowParams::tint.
+  kFill,
+  kBlendFillPlain,
+  kBlendFillMmx,
   kKernelCount,
 };
 
@@ -35,6 +40,10 @@ enum Kernel : int {
 extern const RowFn kPlainKernels[kKernelCount];
 extern const RowFn kSse2Kernels[kKernelCount];
 extern const RowFn kAvx2Kernels[kKernelCount];
+
+// v of soft light and of colour burn for every (source, destination) channel pair, s × 256 + d.
+const uint8_t* SoftLightTable();
+const uint8_t* BurnTable();
 
 // The kernel that the current processor features select (tests force them).
 RowFn SelectKernel(Kernel k);

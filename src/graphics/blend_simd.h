@@ -219,60 +219,61 @@ void BlendedRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams&
 }
 
 // The MMX forms: (v × a + d × (255 − a)) >> 8 with a = (sA × opacity) >> 8 at every opacity.
+// In the alpha form the alpha becomes min(255, ((sA + dA) × a) >> 8) | dA.
+template <bool kAlphaForm>
+inline T MmxStep(T s, T d, T a) {
+  const T k255 = V::Set32(0x00FF00FFu);
+  T r;
+  if (kAlphaForm && V::kByteMultiply) {
+    // s × a + d × (255 − a) as one byte multiply-add: with s − 128 and d − 128 as signed
+    // bytes the sum stays within ±32640, and adding 128 × 255 back gives the exact product.
+    const T bias = V::Set32(0x80808080u);
+    const T a8 = V::SpreadByte(a);
+    const T na8 = V::Xor(a8, V::Set32(0xFFFFFFFFu));
+    const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
+    const T k = V::Set32(0x7F807F80u);  // 32640 in each 16-bit lane
+    const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveLo8(a8, na8), V::InterleaveLo8(sx, dx)), k));
+    const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveHi8(a8, na8), V::InterleaveHi8(sx, dx)), k));
+    r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
+  } else {
+    const Spread w(a);
+    const T dLo = V::Lo8(d), dHi = V::Hi8(d);
+    T vLo = V::Lo8(s), vHi = V::Hi8(s);
+    if (!kAlphaForm) {
+      vLo = ValueScreen::Value(vLo, dLo, vLo);
+      vHi = ValueScreen::Value(vHi, dHi, vHi);
+    }
+    const T rLo = V::Srl16<8>(V::Add16(V::Mul16(vLo, w.lo), V::Mul16(dLo, V::Sub16(k255, w.lo))));
+    const T rHi = V::Srl16<8>(V::Add16(V::Mul16(vHi, w.hi), V::Mul16(dHi, V::Sub16(k255, w.hi))));
+    r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
+  }
+  const T dAlpha = V::And(d, V::Set32(0xFF000000u));
+  // Over an opaque destination (the frame) the alpha form keeps alpha 255: x | 255 is 255.
+  if (!kAlphaForm || V::AllOnes(V::Eq32(dAlpha, V::Set32(0xFF000000u)))) return V::Or(r, dAlpha);
+  // The product may pass 65535, so its high half (0 or 1) comes from the high multiply.
+  const T dA = V::Srl32<24>(d);
+  const T sum = V::Add32(V::Srl32<24>(s), dA);
+  const T lo = V::Mul16(sum, a);
+  const T hi = V::MulHi16(sum, a);
+  const T shifted = V::Or(V::Sll32<8>(hi), V::Srl32<8>(lo));
+  return V::Or(r, V::Sll32<24>(V::Or(V::Min16(shifted, V::Set32(255)), dA)));
+}
+
 template <bool kAlphaForm>
 void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
-  const T k255 = V::Set32(0x00FF00FFu);
   int32_t i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const T s = V::Load(sp + i);
     const T a = ScaledAlpha(s, p.opacity);
     if (V::AllZero(a)) continue;
     const T d = V::Load(dp + i);
-    T r;
-    if (kAlphaForm && V::kByteMultiply) {
-      // s × a + d × (255 − a) as one byte multiply-add: with s − 128 and d − 128 as signed
-      // bytes the sum stays within ±32640, and adding 128 × 255 back gives the exact product.
-      const T bias = V::Set32(0x80808080u);
-      const T a8 = V::SpreadByte(a);
-      const T na8 = V::Xor(a8, V::Set32(0xFFFFFFFFu));
-      const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
-      const T k = V::Set32(0x7F807F80u);  // 32640 in each 16-bit lane
-      const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveLo8(a8, na8), V::InterleaveLo8(sx, dx)), k));
-      const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(V::InterleaveHi8(a8, na8), V::InterleaveHi8(sx, dx)), k));
-      r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
-    } else {
-      const Spread w(a);
-      const T dLo = V::Lo8(d), dHi = V::Hi8(d);
-      T vLo = V::Lo8(s), vHi = V::Hi8(s);
-      if (!kAlphaForm) {
-        vLo = ValueScreen::Value(vLo, dLo, vLo);
-        vHi = ValueScreen::Value(vHi, dHi, vHi);
-      }
-      const T rLo = V::Srl16<8>(V::Add16(V::Mul16(vLo, w.lo), V::Mul16(dLo, V::Sub16(k255, w.lo))));
-      const T rHi = V::Srl16<8>(V::Add16(V::Mul16(vHi, w.hi), V::Mul16(dHi, V::Sub16(k255, w.hi))));
-      r = V::And(V::Pack(rLo, rHi), V::Set32(0x00FFFFFFu));
-    }
-    T alpha;
-    const T dAlpha = V::And(d, V::Set32(0xFF000000u));
-    // Over an opaque destination (the frame) the alpha form keeps alpha 255: x | 255 is 255.
-    if (kAlphaForm && !V::AllOnes(V::Eq32(dAlpha, V::Set32(0xFF000000u)))) {
-      // min(255, ((sA + dA) × a) >> 8) | dA; the product may pass 65535, so its high half
-      // (0 or 1) comes from the high multiply.
-      const T dA = V::Srl32<24>(d);
-      const T sum = V::Add32(V::Srl32<24>(s), dA);
-      const T lo = V::Mul16(sum, a);
-      const T hi = V::MulHi16(sum, a);
-      const T shifted = V::Or(V::Sll32<8>(hi), V::Srl32<8>(lo));
-      alpha = V::Sll32<24>(V::Or(V::Min16(shifted, V::Set32(255)), dA));
-    } else {
-      alpha = dAlpha;
-    }
+    const T out = MmxStep<kAlphaForm>(s, d, a);
     // Pixels with a = 0 are left alone: the formula would not give d back for them.
     const T skip = V::Eq32(a, V::Zero());
     if (V::AllZero(skip)) {
-      V::Store(dp + i, V::Or(r, alpha));
+      V::Store(dp + i, out);
     } else {
-      V::Store(dp + i, V::Or(V::And(skip, d), V::AndNot(skip, V::Or(r, alpha))));
+      V::Store(dp + i, V::Or(V::And(skip, d), V::AndNot(skip, out)));
     }
   }
   if (i < n)
@@ -317,6 +318,68 @@ void DarkenRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& 
   if (i < n) blend_kernels::kPlainKernels[blend_kernels::kDarken](dp + i, sp + i, n - i, p);
 }
 
+// Soft light and colour burn: v from the tables, one channel at a time, then the vector blend.
+template <blend_kernels::Kernel kPlain>
+void TableRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
+  const uint8_t* table =
+      kPlain == blend_kernels::kSoftLight ? blend_kernels::SoftLightTable() : blend_kernels::BurnTable();
+  const T none = V::Zero();
+  int32_t i = 0;
+  for (; i + V::kPixels <= n; i += V::kPixels) {
+    const T s = V::Load(sp + i);
+    const T a = PlainAlpha(s, p.opacity);
+    if (V::AllZero(a)) continue;
+    uint32_t v[V::kPixels];
+    for (int k = 0; k < V::kPixels; ++k) {
+      const uint32_t sv = sp[i + k], dv = dp[i + k];
+      v[k] = static_cast<uint32_t>(table[(sv & 0xFF) << 8 | (dv & 0xFF)]) |
+             static_cast<uint32_t>(table[(sv & 0xFF00) | (dv >> 8 & 0xFF)]) << 8 |
+             static_cast<uint32_t>(table[(sv >> 8 & 0xFF00) | (dv >> 16 & 0xFF)]) << 16;
+    }
+    const T d = V::Load(dp + i);
+    V::Store(dp + i, BlendedStep<ValueSource>(V::Load(v), d, a, none, p));
+  }
+  if (i < n) blend_kernels::kPlainKernels[kPlain](dp + i, sp + i, n - i, p);
+}
+
+void CopyColourRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
+  int32_t i = 0;
+  for (; i + V::kPixels <= n; i += V::kPixels) {
+    const T s = V::Load(sp + i);
+    const T sA = V::And(s, V::Set32(0xFF000000u));
+    if (V::AllZero(sA)) continue;
+    const T d = V::Load(dp + i);
+    const T keep = V::Eq32(sA, V::Zero());
+    V::Store(dp + i, V::Or(V::And(keep, d), V::AndNot(keep, ColourOf(s, d))));
+  }
+  if (i < n) blend_kernels::kPlainKernels[blend_kernels::kCopyColour](dp + i, sp + i, n - i, p);
+}
+
+// The fills: the colour (its alpha a between 1 and 254 for the blends) is RowParams::tint.
+void FillRowVec(uint32_t* dp, const uint32_t*, int32_t n, const RowParams& p) {
+  const T c = V::Set32(p.tint);
+  int32_t i = 0;
+  for (; i + V::kPixels <= n; i += V::kPixels) V::Store(dp + i, c);
+  for (; i < n; ++i) dp[i] = p.tint;
+}
+
+void BlendFillPlainRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
+  const T c = V::Set32(p.tint);
+  const T a = V::Set32(p.tint >> 24);
+  int32_t i = 0;
+  for (; i + V::kPixels <= n; i += V::kPixels)
+    V::Store(dp + i, BlendedStep<ValueSource>(c, V::Load(dp + i), a, V::Zero(), p));
+  if (i < n) blend_kernels::kPlainKernels[blend_kernels::kBlendFillPlain](dp + i, sp, n - i, p);
+}
+
+void BlendFillMmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
+  const T c = V::Set32(p.tint);
+  const T a = V::Set32(p.tint >> 24);
+  int32_t i = 0;
+  for (; i + V::kPixels <= n; i += V::kPixels) V::Store(dp + i, MmxStep<true>(c, V::Load(dp + i), a));
+  if (i < n) blend_kernels::kPlainKernels[blend_kernels::kBlendFillMmx](dp + i, sp, n - i, p);
+}
+
 constexpr blend_kernels::RowFn kVectorKernels[blend_kernels::kKernelCount] = {
     BlendedRowVec<ValueSource, blend_kernels::kAlphaPlain>,
     MmxRowVec<true>,
@@ -324,13 +387,17 @@ constexpr blend_kernels::RowFn kVectorKernels[blend_kernels::kKernelCount] = {
     BlendedRowVec<ValueGrey, blend_kernels::kGrey>,
     BlendedRowVec<ValueScreen, blend_kernels::kScreenPlain>,
     MmxRowVec<false>,
-    nullptr,  // soft light: a table lookup per channel, the plain kernel
+    TableRowVec<blend_kernels::kSoftLight>,
     BlendedRowVec<ValueLinearLight, blend_kernels::kLinearLight>,
     BlendedRowVec<ValueMultiply, blend_kernels::kMultiply>,
     DarkenRowVec,
-    nullptr,  // colour burn: a division, the plain kernel's table
+    TableRowVec<blend_kernels::kBurn>,
     BlendedRowVec<ValueSaturate, blend_kernels::kSaturate>,
     BlendedRowVec<ValueTint, blend_kernels::kTint>,
+    CopyColourRowVec,
+    FillRowVec,
+    BlendFillPlainRowVec,
+    BlendFillMmxRowVec,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@ extern const RowFn kSse2Kernels[kKernelCount];
 const RowFn kSse2Kernels[kKernelCount] = {
     kVectorKernels[0], kVectorKernels[1], kVectorKernels[2],  kVectorKernels[3],  kVectorKernels[4],
     kVectorKernels[5], kVectorKernels[6], kVectorKernels[7],  kVectorKernels[8],  kVectorKernels[9],
-    kVectorKernels[10], kVectorKernels[11], kVectorKernels[12],
+    kVectorKernels[10], kVectorKernels[11], kVectorKernels[12], kVectorKernels[13],
+    kVectorKernels[14], kVectorKernels[15], kVectorKernels[16],
 };
 }  // namespace blend_kernels

@@ -317,12 +317,7 @@ bool UDIB::Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const Ima
       std::memcpy(dstRow + static_cast<int64_t>(r) * dstLen, srcRow + static_cast<int64_t>(r) * srcLen,
                   static_cast<std::size_t>(w) * 4);
   } else if (mode == kBlendCopyColour) {
-    for (int32_t r = 0; r < h; ++r) {
-      const uint32_t* s = srcRow + static_cast<int64_t>(r) * srcLen;
-      uint32_t* d = dstRow + static_cast<int64_t>(r) * dstLen;
-      for (int32_t i = 0; i < w; ++i)
-        if (s[i] >> 24) d[i] = (s[i] & 0x00FFFFFFu) | (d[i] & 0xFF000000u);
-    }
+    CopyColourRows(h, srcLen, dstRow, dstLen, srcRow, w);
   } else if (mode >= kBlendAlpha) {
     BlendRows(mode, h, srcLen, dstRow, dstLen, srcRow, w, source.opacity, tint);
   }

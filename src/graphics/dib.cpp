@@ -7,6 +7,7 @@
 #include <new>
 
 #include "diagnostics/log_file.h"
+#include "graphics/blend_kernels.h"
 
 bool MmxAvailable = false;
 
@@ -257,12 +258,15 @@ bool UDIB::ClipToSurface(const ImageRect& rect, int32_t& x, int32_t& y, int32_t&
 }
 
 void UDIB::FillRows(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+  RunFill(blend_kernels::kFill, x, y, w, h, colour);
+}
+
+void UDIB::RunFill(int kernel, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+  const blend_kernels::RowFn fn = blend_kernels::SelectKernel(static_cast<blend_kernels::Kernel>(kernel));
+  const blend_kernels::RowParams params{255, colour};
   const int32_t width = header.biWidth, height = header.biHeight;
-  uint32_t* base = GetPixels32();
-  for (int32_t row = height - y - h; row < height - y; ++row) {
-    uint32_t* p = base + static_cast<std::size_t>(row) * width + x;
-    std::fill(p, p + w, colour);
-  }
+  for (int32_t row = height - y - h; row < height - y; ++row)
+    fn(GetPixels32() + static_cast<std::size_t>(row) * width + x, nullptr, w, params);
 }
 
 void UDIB::Fill(const ImageRect* rect, uint32_t colour) {
@@ -274,7 +278,7 @@ void UDIB::Fill(const ImageRect* rect, uint32_t colour) {
     if (colour == b * 0x01010101u) {
       std::memset(pixels, b, count * 4);
     } else {
-      std::fill(GetPixels32(), GetPixels32() + count, colour);
+      RunFill(blend_kernels::kFill, 0, 0, header.biWidth, header.biHeight, colour);
     }
     return;
   }
@@ -283,55 +287,23 @@ void UDIB::Fill(const ImageRect* rect, uint32_t colour) {
   FillRows(x, y, w, h, colour);
 }
 
+// The plain form moves each channel by (c − d) × a >> 8, which never leaves 0..255; the MMX form
+// weighs by a and 255 − a and lets the alpha grow. Without a rectangle the plain form is used.
 void UDIB::BlendFill(const ImageRect* rect, uint32_t colour) {
-  const int a = AlphaOf(colour);
+  const int a = static_cast<int>(colour >> 24);
   if (header.biBitCount != 32 || PixelCount() == 0 || a == 0) return;
   if (a == 255) {
     Fill(rect, colour);
     return;
   }
-  const int c[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                    static_cast<int>((colour >> 16) & 0xFF)};
-  // The plain form moves each channel by (c − d) × a >> 8, which never leaves 0..255.
-  auto plain = [&](uint32_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      uint32_t d = p[i];
-      uint32_t out = d & 0xFF000000u;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int dc = (d >> (8 * ch)) & 0xFF;
-        out |= static_cast<uint32_t>((dc + (((c[ch] - dc) * a) >> 8)) & 0xFF) << (8 * ch);
-      }
-      p[i] = out;
-    }
-  };
-  // The MMX form weighs by a and 255 − a and lets the alpha grow.
-  auto mmx = [&](uint32_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      uint32_t d = p[i];
-      const uint32_t dA = d >> 24;
-      uint32_t out = (std::min<uint32_t>(255, (a * a + dA * a) >> 8) | dA) << 24;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int dc = (d >> (8 * ch)) & 0xFF;
-        out |= static_cast<uint32_t>((c[ch] * a + dc * (255 - a)) >> 8) << (8 * ch);
-      }
-      p[i] = out;
-    }
-  };
   if (!rect) {
-    plain(GetPixels32(), PixelCount());
+    RunFill(blend_kernels::kBlendFillPlain, 0, 0, header.biWidth, header.biHeight, colour);
     return;
   }
   int32_t x, y, w, h;
   if (!ClipToSurface(*rect, x, y, w, h)) return;
-  const int32_t width = header.biWidth, height = header.biHeight;
-  for (int32_t row = height - y - h; row < height - y; ++row) {
-    uint32_t* p = GetPixels32() + static_cast<std::size_t>(row) * width + x;
-    if (MmxAvailable) {
-      mmx(p, w);
-    } else {
-      plain(p, w);
-    }
-  }
+  RunFill(MmxAvailable ? blend_kernels::kBlendFillMmx : blend_kernels::kBlendFillPlain, x, y, w, h,
+          colour);
 }
 
 // ---------------------------------------------------------------------------------------------

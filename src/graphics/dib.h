@@ -150,6 +150,7 @@ class UDIB {
   void ResetState();
   void FreePixels();
   void FillRows(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+  void RunFill(int kernel, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
   bool ClipToSurface(const ImageRect& rect, int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
   int64_t MaskIndex(int32_t x, int32_t y) const;  // −1 outside the mask
   // Pixels the header promises that the buffer really holds (0 when it holds fewer).

@@ -9,7 +9,7 @@
 namespace blend_reference {
 
 enum class Op { kAlpha, kAlphaMmx, kAdd, kGrey, kScreen, kScreenMmx, kSoftLight, kLinearLight,
-                kMultiply, kDarken, kBurn, kSaturate, kTint };
+                kMultiply, kDarken, kBurn, kSaturate, kTint, kCopyColour };
 
 inline int Ch(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); }
 
@@ -50,6 +50,7 @@ inline uint32_t Pixel(Op op, uint32_t s, uint32_t d, int opacity, uint32_t tint)
     return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
            static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
   };
+  if (op == Op::kCopyColour) return sA ? (s & 0x00FFFFFFu) | (d & 0xFF000000u) : d;
   if (op == Op::kAlphaMmx || op == Op::kScreenMmx) {
     const int a = (sA * opacity) >> 8;
     if (a == 0) return d;

@@ -32,8 +32,18 @@ const OpInfo kOps[] = {
     {Op::kSoftLight, 6, false, "SoftLight"},  {Op::kLinearLight, 7, false, "LinearLight"},
     {Op::kMultiply, 8, false, "Multiply"},    {Op::kDarken, 9, false, "Darken"},
     {Op::kBurn, 10, false, "Burn"},           {Op::kSaturate, 11, false, "Saturate"},
-    {Op::kTint, 12, false, "Tint"},
+    {Op::kTint, 12, false, "Tint"},          {Op::kCopyColour, 1, false, "CopyColour"},
 };
+
+// The row blender of a mode; mode 1 is the colour copy that Blt does itself.
+void RunRowBlender(const OpInfo& info, int32_t rows, int32_t srcLen, uint32_t* dst, int32_t dstLen,
+         const uint32_t* src, int32_t width, int opacity, uint32_t tint) {
+  if (info.mode == kBlendCopyColour) {
+    CopyColourRows(rows, srcLen, dst, dstLen, src, width);
+  } else {
+    BlendRows(info.mode, rows, srcLen, dst, dstLen, src, width, opacity, tint);
+  }
+}
 
 enum class Level { kPlain, kSse2, kAvx2 };
 
@@ -65,7 +75,7 @@ uint32_t RunOne(const OpInfo& info, Level level, uint32_t s, uint32_t d, int opa
   ScopedMmx mmx(info.mmx);
   // Eight copies, so that the vector kernels see the pixel in a full step as well as in a tail.
   std::vector<uint32_t> src(9, s), dst(9, d);
-  BlendRows(info.mode, 1, 9, dst.data(), 9, src.data(), 9, opacity, tint);
+  RunRowBlender(info, 1, 9, dst.data(), 9, src.data(), 9, opacity, tint);
   for (uint32_t v : dst) EXPECT_EQ(v, dst[0]);
   return dst[0];
 }
@@ -146,7 +156,7 @@ TEST_P(BlendRange, EveryByteTripleMatchesTheOracle) {
         for (Level level : levels) {
           ScopedLevel forced(level);
           got = dst0;
-          BlendRows(info.mode, 1, width, got.data(), width, src.data(), width, opacity, tint);
+          RunRowBlender(info, 1, width, got.data(), width, src.data(), width, opacity, tint);
           if (got != want) {
             for (int i = 0; i < width; ++i)
               ASSERT_EQ(got[i], want[i]) << info.name << " level " << static_cast<int>(level)
@@ -189,7 +199,7 @@ TEST_P(BlendRange, RandomRowsWithTailsMatchTheOracle) {
       for (Level level : levels) {
         ScopedLevel forced(level);
         std::vector<uint32_t> got = dst0;
-        BlendRows(info.mode, rows, srcLen, got.data(), dstLen, src.data(), width, opacity, tint);
+        RunRowBlender(info, rows, srcLen, got.data(), dstLen, src.data(), width, opacity, tint);
         ASSERT_EQ(got, want) << info.name << " level " << static_cast<int>(level) << " width "
                              << width << " trial " << trial;
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/processor/forced/forced_processor.h"
 #include "support/graphics_fixtures.h"
 
 namespace {
@@ -209,8 +210,14 @@ uint32_t Pack(int b, int g, int r, int a) {
 }
 
 TEST(UDIB, BlendFillFormsOverEveryValue) {
-  const ImageRect whole{0, 0, 256, 1};
-  for (int form = 0; form < 3; ++form) {  // 0 plain with a rectangle, 1 MMX with one, 2 none
+  const ImageRect whole{0, 0, 253, 1};  // not a whole number of vector steps
+  const bool avx2 = platform::CpuHasAvx2();
+  for (int level = 0; level < 3; ++level)  // plain, SSE2, AVX2 kernels
+  for (int form = 0; form < 3; ++form) {
+    if (level == 2 && !avx2) continue;
+    platform::ScopedForcedCpuFeatures forced(
+        level == 0 ? platform::ScopedForcedCpuFeatures::None() : platform::ScopedForcedCpuFeatures::Sse2(),
+        level == 2);  // 0 plain with a rectangle, 1 MMX with one, 2 none
     ScopedMmx mmx(form == 1);
     for (int a = 1; a < 255; a += 3) {
       for (int c = 0; c < 256; c += 5) {
@@ -223,13 +230,16 @@ TEST(UDIB, BlendFillFormsOverEveryValue) {
           auto plainOf = [&](int cc, int dd) { return dd + (((cc - dd) * a) >> 8); };
           auto mmxOf = [&](int cc, int dd) { return (cc * a + dd * (255 - a)) >> 8; };
           uint32_t want;
-          if (form == 1) {
+          if (form != 2 && d >= 253) {
+            want = Pack(d, 255 - d, d, d);
+          } else if (form == 1) {
             const int alpha = std::min(255, (a * a + d * a) >> 8) | d;
             want = Pack(mmxOf(c, d), mmxOf(c, 255 - d), mmxOf(255 - c, d), alpha);
           } else {
             want = Pack(plainOf(c, d), plainOf(c, 255 - d), plainOf(255 - c, d), d);
           }
-          ASSERT_EQ(p, want) << "form " << form << " a " << a << " c " << c << " d " << d;
+          ASSERT_EQ(p, want) << "level " << level << " form " << form << " a " << a << " c " << c
+                             << " d " << d;
         }
       }
     }
