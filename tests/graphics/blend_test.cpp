@@ -211,3 +211,60 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendRange, testing::ValuesIn(kOps),
                          [](const testing::TestParamInfo<OpInfo>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Whole blits of random surfaces at random places, opacities and clip rectangles, on every
+// kernel, against the oracle applied pixel by pixel where source and clip overlap.
+TEST(Blend, RandomBlitsMatchTheOracle) {
+  std::mt19937 rng(99);
+  const std::vector<Level> levels = Levels();
+  for (int trial = 0; trial < 300; ++trial) {
+    const OpInfo& info = kOps[rng() % (sizeof(kOps) / sizeof(kOps[0]))];
+    ScopedMmx mmx(info.mmx);
+    const int sw = 1 + rng() % 40, sh = 1 + rng() % 20, dw = 1 + rng() % 50, dh = 1 + rng() % 30;
+    UDIB src, dst0;
+    ASSERT_TRUE(src.Create(sw, sh, 0));
+    ASSERT_TRUE(dst0.Create(dw, dh, 0));
+    for (int i = 0; i < sw * sh; ++i) {
+      const uint32_t r = rng();
+      const int kind = rng() % 3;
+      src.GetPixels32()[i] = kind == 0 ? (r & 0x00FFFFFF) : kind == 1 ? (r | 0xFF000000) : r;
+    }
+    for (int i = 0; i < dw * dh; ++i) dst0.GetPixels32()[i] = rng();
+    src.opacity = static_cast<uint8_t>(trial % 4 == 0 ? 255 : 1 + rng() % 255);
+    src.cellX = static_cast<int32_t>(rng() % sw);
+    src.cellY = static_cast<int32_t>(rng() % sh);
+    src.cellWidth = static_cast<int32_t>(1 + rng() % sw);
+    src.cellHeight = static_cast<int32_t>(1 + rng() % sh);
+    dst0.SetClipRect(static_cast<int32_t>(rng() % dw), static_cast<int32_t>(rng() % dh),
+                     static_cast<int32_t>(rng() % (dw + 5)), static_cast<int32_t>(rng() % (dh + 5)));
+    const int x = static_cast<int>(rng() % (dw + 20)) - 20, y = static_cast<int>(rng() % (dh + 15)) - 15;
+    const uint32_t tint = rng() | 0x01000000;
+    // Where each destination pixel's source is, top-down.
+    const int cw = std::min(src.cellWidth, sw - src.cellX), ch = std::min(src.cellHeight, sh - src.cellY);
+    std::vector<uint32_t> want(dst0.GetPixels32(), dst0.GetPixels32() + dw * dh);
+    for (int ty = 0; ty < dh; ++ty)
+      for (int tx = 0; tx < dw; ++tx) {
+        const int u = tx - x, v = ty - y;
+        if (u < 0 || v < 0 || u >= cw || v >= ch) continue;
+        if (tx < dst0.clipLeft || tx >= dst0.clipRight || ty < dst0.clipTop || ty >= dst0.clipBottom) continue;
+        const uint32_t s = testing_support::At(src, src.cellX + u, src.cellY + v);
+        uint32_t& d = want[(dh - 1 - ty) * dw + tx];
+        d = blend_reference::Pixel(info.op, s, d, src.opacity, tint);
+      }
+    for (Level level : levels) {
+      ScopedLevel forced(level);
+      UDIB dst(dst0);
+      dst.clipLeft = dst0.clipLeft;
+      dst.clipTop = dst0.clipTop;
+      dst.clipRight = dst0.clipRight;
+      dst.clipBottom = dst0.clipBottom;
+      dst.Blt(info.mode, x, y, src, nullptr, tint);
+      ASSERT_EQ(std::vector<uint32_t>(dst.GetPixels32(), dst.GetPixels32() + dw * dh), want)
+          << info.name << " trial " << trial << " level " << static_cast<int>(level);
+    }
+  }
+}
+
+}  // namespace
