@@ -259,11 +259,32 @@ inline T MmxStep(T s, T d, T a) {
   return V::Or(r, V::Sll32<24>(V::Or(V::Min16(shifted, V::Set32(255)), dA)));
 }
 
+// An opaque source over an opaque destination at opacity 255, the commonest draw: a is 254 for
+// every pixel, the weights are constant and the alpha stays 255.
+inline T MmxOpaqueStep(T s, T d) {
+  const T bias = V::Set32(0x80808080u);
+  const T weights = V::Set32(0x01FE01FEu);  // 254 for s, 1 for d
+  const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
+  const T k = V::Set32(0x7F807F80u);
+  const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveLo8(sx, dx)), k));
+  const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveHi8(sx, dx)), k));
+  return V::Or(V::Pack(rLo, rHi), V::Set32(0xFF000000u));
+}
+
 template <bool kAlphaForm>
 void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
+  const T alphaMask = V::Set32(0xFF000000u);
   int32_t i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const T s = V::Load(sp + i);
+    if (kAlphaForm && V::kByteMultiply && p.opacity == 255 &&
+        V::AllOnes(V::Eq32(V::And(s, alphaMask), alphaMask))) {
+      const T d = V::Load(dp + i);
+      if (V::AllOnes(V::Eq32(V::And(d, alphaMask), alphaMask))) {
+        V::Store(dp + i, MmxOpaqueStep(s, d));
+        continue;
+      }
+    }
     const T a = ScaledAlpha(s, p.opacity);
     if (V::AllZero(a)) continue;
     const T d = V::Load(dp + i);

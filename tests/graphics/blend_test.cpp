@@ -45,6 +45,8 @@ void RunRowBlender(const OpInfo& info, int32_t rows, int32_t srcLen, uint32_t* d
   }
 }
 
+void PrintTo(const OpInfo& info, std::ostream* os) { *os << info.name; }
+
 enum class Level { kPlain, kSse2, kAvx2 };
 
 // Forces the processor features that select one kernel; AVX2 only where the machine has it.
@@ -146,11 +148,14 @@ TEST_P(BlendRange, EveryByteTripleMatchesTheOracle) {
   for (uint32_t tint : tints) {
     if (info.op != Op::kTint && tint != tints[0]) continue;
     for (int opacity : opacities) {
-      for (int sA = 0; sA < 256; ++sA) {
+      // Rows 256 and 257 repeat source alphas 255 and 128 over an opaque destination (the frame),
+      // which the vector kernels treat apart.
+      for (int row = 0; row < 258; ++row) {
+        const int sA = row < 256 ? row : row == 256 ? 255 : 128;
         for (int i = 0; i < width; ++i) {
           const int s = i >> 8, d = i & 255;
           src[i] = Pack(s, d, (s * 7 + d) & 255, sA);
-          dst0[i] = Pack(d, s, (d * 3 + s) & 255, (i * 13 + sA) & 255);
+          dst0[i] = Pack(d, s, (d * 3 + s) & 255, row < 256 ? (i * 13 + sA) & 255 : 255);
           want[i] = blend_reference::Pixel(info.op, src[i], dst0[i], opacity, tint);
         }
         for (Level level : levels) {
