@@ -8,6 +8,6 @@ class CCGGallery {
   void UnlockAll();
   // Reads cg.dat; the gallery stays empty (as with a missing file) until the records exist.
   bool Load(const char16_t* /*path*/) { return false; }
-  // Marks the images of that name seen; there are none until the records exist.
-  void MarkSeen(const char16_t* /*name*/) {}
+  // Marks the first image record of exactly that name seen; false when none has it.
+  bool MarkSeen(const char16_t* /*name*/) { return false; }
 };

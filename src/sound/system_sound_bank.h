@@ -10,6 +10,8 @@ class CSystemSoundBank {
   // The static tracks join with the sound output; until then a sound cannot be preloaded.
   bool Preload(const char16_t* /*name*/) { return false; }
   void Clear() {}
+  // Plays a cached sound (never overlapping itself); false while no sound is cached.
+  bool Play(const char16_t* /*name*/) { return false; }
 
  private:
   float volume_ = 1.0f;

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       {"start-up and settings", AddStartupAndSettings},
       {"graphics archives", AddGraphicsArchives},
       {"story", AddStory},
+      {"scene pictures", AddScenePictures},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -29,3 +29,5 @@ class ScriptBuilder;
 }
 // The label "commands" of gvxx.dat: each script command once, then the end.
 void AddCommandScene(testing_support::ScriptBuilder& s);
+// Backgrounds, an event picture with its thumbnail mask and a button layer's pictures and settings.
+bool AddScenePictures(SampleGame& game);
