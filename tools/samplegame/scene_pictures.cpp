@@ -1,9 +1,11 @@
 // The sample game's scene pictures: two backgrounds, an event image with its thumbnail mask,
-// and a start button with its hit mask, frames and value in the "button object" section.
+// and a start button with its hit mask, frames and value in the "button object" section. Both
+// picture forms are used: bitmaps and GVS-Graphics (raw and run-length coded).
 #include <cstdint>
 #include <vector>
 
 #include "support/bmp_builder.h"
+#include "support/image_fixtures.h"
 #include "tools/samplegame/sample_game.h"
 
 namespace {
@@ -23,15 +25,31 @@ std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t top, uint
   return pixels;
 }
 
+// The same pixels as a GVS-Graphics block.
+std::vector<uint8_t> Gvs(int16_t width, int16_t height, const std::vector<uint32_t>& pixels,
+                         uint8_t pixelType, uint8_t compression) {
+  testing_support::GvsPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.cellWidth = width;
+  picture.stripHeight = height;
+  picture.pixelType = pixelType;
+  picture.compression = compression;
+  for (uint32_t p : pixels) {
+    for (int i = 0; i < 4; ++i) picture.pixels.push_back(static_cast<uint8_t>(p >> (8 * i)));
+  }
+  return testing_support::BuildGvsGraphics(picture);
+}
+
 }  // namespace
 
 bool AddScenePictures(SampleGame& game) {
   using testing_support::MakeBmp32;
   using testing_support::MakeBmp8;
   bool ok = game.WriteFile("graphics/bg_room.bmp", MakeBmp32(800, 600, Gradient(800, 600, 0x203060, 0x8090C0))) &&
-            game.WriteFile("graphics/bg_street.bmp", MakeBmp32(800, 600, Gradient(800, 600, 0x402010, 0xC09060)));
+            game.WriteFile("graphics/bg_street.gvs", Gvs(800, 600, Gradient(800, 600, 0x402010, 0xC09060), 1, 1));
   // A 320 x 240 event picture and its mask at a fifth of its size, lighter in its middle.
-  ok = ok && game.WriteFile("graphics/ev_meeting.bmp", MakeBmp32(320, 240, Gradient(320, 240, 0x604020, 0xE0C080)));
+  ok = ok && game.WriteFile("graphics/ev_meeting.gvs", Gvs(320, 240, Gradient(320, 240, 0x604020, 0xE0C080), 0, 0));
   std::vector<uint8_t> mask(64 * 48, 0);
   for (int32_t row = 12; row < 36; ++row) {
     for (int32_t x = 16; x < 48; ++x) mask[static_cast<std::size_t>(row) * 64 + x] = 1;
