@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
       {"graphics archives", AddGraphicsArchives},
       {"story", AddStory},
       {"scene pictures", AddScenePictures},
+      {"windows", AddWindows},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -31,3 +31,5 @@ class ScriptBuilder;
 void AddCommandScene(testing_support::ScriptBuilder& s);
 // Backgrounds, an event picture with its thumbnail mask and a button layer's pictures and settings.
 bool AddScenePictures(SampleGame& game);
+// The message window's pictures and its "message window" layout.
+bool AddWindows(SampleGame& game);

@@ -1,19 +1,16 @@
-// Positions, dirty marking, the hide word and its saved form, shared by every window.
+// Positions, the dirty bounds, the hide word and its saved form, shared by every window.
 #include "ui/windows/window.h"
 
 #include "script/save_stream.h"
 #include "settings/system_parameter.h"
 
-void IWindow::Update(bool*) {}
-
-void IWindow::SetPosition(int32_t x, int32_t y) {
-  x_ = drawX_ = x;
-  y_ = drawY_ = y;
-  image.offsetX = x;
-  image.offsetY = y;
+void IWindow::SetPosition(int32_t newX, int32_t newY) {
+  IGVXXObjectBasic::SetPosition(newX, newY);
+  image.offsetX = newX;
+  image.offsetY = newY;
 }
 
-void IWindow::MarkDirty() {
+void IWindow::AddBoundsToDirtyRect() const {
   GetSystemParameter().AddDirtyRect(image.offsetX, image.offsetY, image.offsetX + image.cellWidth,
                                     image.offsetY + image.cellHeight);
 }

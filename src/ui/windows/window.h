@@ -4,39 +4,15 @@
 
 #include <cstdint>
 
-#include "graphics/dib.h"
+#include "scene/dib_object.h"
 
-class SaveReader;
-class SaveWriter;
-
-// The operations keep the drawable-object order (load, update, draw, positions, state) so that
-// the windows can sit on the scene's object base unchanged.
-class IWindow {
+class IWindow : public IGVXXObjectBasic {
  public:
-  IWindow() = default;
-  IWindow(const IWindow&) = delete;
-  IWindow& operator=(const IWindow&) = delete;
-  virtual ~IWindow() = default;
-
-  // Each window reads its own picture or layout.
-  virtual bool LoadImage(const char16_t* name) = 0;
-  // Per-frame work; sets *changed when the window appeared, vanished or drew something new.
-  virtual void Update(bool* changed);
-  virtual void Draw(UDIB& destination, int32_t x, int32_t y) = 0;
-  virtual int32_t GetX() const { return x_; }
-  virtual int32_t GetY() const { return y_; }
-  virtual int32_t GetDrawX() const { return drawX_; }
-  virtual int32_t GetDrawY() const { return drawY_; }
-  virtual int32_t GetWidth() const { return image.Width(); }
-  virtual int32_t GetHeight() const { return image.Height(); }
   // Moves the logical and the draw position and the picture's draw offset together.
-  virtual void SetPosition(int32_t x, int32_t y);
-  virtual UDIB* GetImage() { return &image; }
-  // Grows the frame's dirty rectangle by the picture's current cell at its draw offset.
-  virtual void MarkDirty();
+  void SetPosition(int32_t x, int32_t y) override;
   // The windows keep only their hide word in the save slots.
-  virtual bool SaveState(SaveWriter& out);
-  virtual bool LoadState(SaveReader& in);
+  bool SaveState(SaveWriter& out) override;
+  bool LoadState(SaveReader& in) override;
 
   // Visible only while no switch hides the window.
   virtual bool IsVisible() const { return hideFlags == 0; }
@@ -48,9 +24,6 @@ class IWindow {
   uint32_t hideFlags = 0;
 
  protected:
-  UDIB image;
-  int32_t x_ = 0;
-  int32_t y_ = 0;
-  int32_t drawX_ = 0;
-  int32_t drawY_ = 0;
+  // Adds the picture's current cell at its draw offset to the frame's dirty rectangle.
+  void AddBoundsToDirtyRect() const;
 };

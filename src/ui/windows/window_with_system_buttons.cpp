@@ -14,7 +14,7 @@ void IWindowWithSystemButtons::Update(bool* changed) {
   const uint32_t now = platform::TimeMs();
   if (inside) {
     if (autoHidden) {
-      IWindow::MarkDirty();
+      AddBoundsToDirtyRect();
       if (changed) *changed = true;
       autoHidden = 0;
       lastShownTime = now;
@@ -25,7 +25,7 @@ void IWindowWithSystemButtons::Update(bool* changed) {
   // lastShownTime moves only when the area shows the window again, so the delay counts from
   // then, not from the moment the cursor left.
   if (now - lastShownTime >= autoHideDelay && !autoHidden) {
-    IWindow::MarkDirty();
+    AddBoundsToDirtyRect();
     if (changed) *changed = true;
     autoHidden = 1;
   }
