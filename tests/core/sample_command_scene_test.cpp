@@ -48,9 +48,9 @@ TEST(SampleCommandScene, EveryCommandReachesTheCore) {
     ++steps;
   }
   const std::vector<std::string> expected = {
-      "CreateLayer 1 bg01 0 0 0", "CreateLayer 2 ev01 4 2 0", "CreateLayer 2 bg02 0 6 0", "SwapLayers 1 2",
-      "ReplaceLayerImage 1 bg_day", "SetLayerState 2 -1", "SetLayerState 2 0", "SetLayerFrame 1 0 1",
-      "StartAction 1 4 0 0 0 0", "AddFilter 1 0 0 0", "MarkCgSeen ev01", "SetWindowShown mesg 1",
+      "CreateLayer 1 bg_room 0 0 0", "CreateLayer 2 ev_meeting 40 30 0", "CreateLayer 2 bg01 0 6 0", "SwapLayers 1 2",
+      "ReplaceLayerImage 1 bg_street", "SetLayerState 2 -1", "SetLayerState 2 0", "SetLayerFrame 1 0 1",
+      "StartAction 1 4 0 0 0 0", "AddFilter 1 0 0 0", "MarkCgSeen ev_meeting", "SetWindowShown mesg 1",
       "ComposeTransitionPictures", "StartTransition 2 500", "LoadRulePicture white", "ComposeTransitionPictures",
       "StartTransition 3 500", "StopAction -1", "FillWorkSurface ffffffff", "PresentWorkSurface", "PresentFrame",
       "PlayBgm bgm01 1 loop", "PlaySe rain -1", "FeedMonitorSound", "StopLoopSe rain", "FeedMonitorSound",

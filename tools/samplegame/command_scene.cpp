@@ -6,17 +6,17 @@
 
 void AddCommandScene(testing_support::ScriptBuilder& s) {
   s.Label(u"commands");
-  s.Command(30, {s.String(u"bg01"), 1});            // background
-  s.Command(31, {s.String(u"ev01"), 2, 4, 2});      // picture at (4, 2)
-  s.Command(31, {s.String(u"bg02"), 2, 0, 6});      // a second one
+  s.Command(30, {s.String(u"bg_room"), 1});         // background
+  s.Command(31, {s.String(u"ev_meeting"), 2, 40, 30});  // picture at (40, 30)
+  s.Command(31, {s.String(u"bg01"), 2, 0, 6});      // a small archive picture
   s.Command(32, {1, 2});                            // swap them
-  s.Command(33, {1, s.String(u"bg_day")});          // replace through the alias
+  s.Command(33, {1, s.String(u"bg_street")});       // replace the background
   s.Command(34, {2, -1});                           // hide layer 2
   s.Command(34, {2, 0});                            // and show it again
   s.Command(35, {1, 7, 0, 1});                      // frame 0 of 1
   s.Command(35, {1, 4});                            // action 4
   s.Command(36, {1, 0, 0});                         // grayscale filter
-  s.Command(37, {s.String(u"ev01")});               // CG seen
+  s.Command(37, {s.String(u"ev_meeting")});         // CG seen
   s.Command(38, {0, 1});                            // message window shown
   s.Command(39, {2, 5});                            // cross-fade, 0.5 s
   s.Command(40, {3, 5, s.String(u"white")});        // rule wipe
