@@ -1,6 +1,6 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
-// jumps to ("boot", "title", "demo"), a few messages with a speaker, a choice that sets a
-// variable, and the end that returns to the title.
+// jumps to ("boot", "title", "demo"), a prologue of marked-up messages shown when no title
+// screen opens, a few messages with a speaker, a choice that sets a variable, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -18,6 +18,16 @@ bool AddStory(SampleGame& game) {
   // Reached at start-up and again when the game returns to the title.
   s.Label(u"title");
   s.Command(55, {s.String(u"title")});
+
+  // Played when no title screen opens: a room, then messages in the window with a name, size
+  // and colour markup, and one long enough to break across lines.
+  s.Label(u"prologue");
+  s.Command(30, {s.String(u"bg_room"), 1});
+  s.Command(39, {0, 0});
+  s.Message(u"ここはサンプルゲームの部屋です。", u"案内人");
+  s.Message(u"文字は\\b大きく\\m、\\s小さく\\m、<color ff8040>色を付けて</color>表示できます。", u"案内人");
+  s.Message(u"長いメッセージはウィンドウの幅に合わせて自動的に折り返され、クリックするたびに次のメッセージへ進みます。"
+            u"\\n改行も入れられます。", u"\\A\\B");
 
   // The title's start item jumps here.
   s.Label(u"demo");
