@@ -269,12 +269,13 @@ void BuildScene(Manager& m) {
   m.AddFilter(kFilterGrayscale, 0, 0, -1);
   m.SetLayerFrame(9, 1, 2);
   m.GetNode(1)->Basic()->GetImage()->opacity = 99;
+  m.SwapLayers(0, 1);  // the background is no longer first
 }
 
 TEST_F(LayerManagerTest, SaveAndLoadRestoreTheSceneAsItWas) {
   BuildScene(m);
   const std::u16string order = m.Order();
-  EXPECT_EQ(order, u"bg01:2 ev01:2 cut:2 blackout:2 chara:2 ev01:2 btn:1 missing:0 reserved:1 wide:2 grayscale:1 ");
+  EXPECT_EQ(order, u"ev01:2 bg01:2 cut:2 blackout:2 chara:2 ev01:2 btn:1 missing:0 reserved:1 wide:2 grayscale:1 ");
   const std::vector<uint8_t> saved = m.Saved();
 
   Manager loaded;
@@ -290,12 +291,12 @@ TEST_F(LayerManagerTest, SaveAndLoadRestoreTheSceneAsItWas) {
   EXPECT_EQ(again[failedFrameCount], 1);
   again[failedFrameCount] = 0;
   EXPECT_EQ(again, saved);
-  EXPECT_EQ(loaded.GetNode(0)->type, 1);
+  EXPECT_EQ(loaded.GetNode(1)->type, 1);
   EXPECT_EQ(loaded.GetNode(9)->type, 14);
   EXPECT_EQ(loaded.GetNode(4)->type, 145);
   EXPECT_EQ(loaded.GetNode(3)->p1, 128);
-  EXPECT_EQ(loaded.GetNode(1)->object->GetX(), 5);
-  EXPECT_EQ(loaded.GetNode(1)->Basic()->GetImage()->opacity, 99);
+  EXPECT_EQ(loaded.GetNode(0)->object->GetX(), 5);
+  EXPECT_EQ(loaded.GetNode(0)->Basic()->GetImage()->opacity, 99);
   EXPECT_EQ(loaded.GetNode(9)->Basic()->GetImage()->frame, 1u);
   EXPECT_EQ(loaded.GetNode(9)->object->GetX(), m.GetNode(9)->object->GetX());
   EXPECT_NE(dynamic_cast<CButtonObject*>(loaded.GetNode(6)->object.get()), nullptr);
@@ -304,7 +305,7 @@ TEST_F(LayerManagerTest, SaveAndLoadRestoreTheSceneAsItWas) {
 TEST_F(LayerManagerTest, DamagedListsAreRefusedAndTheSceneStays) {
   BuildScene(m);
   const std::vector<uint8_t> saved = m.Saved();
-  // The first layer's record starts with its type; its name ("wide") follows at offset 17.
+  // The first layer's record starts with its type; its name follows at offset 17.
   auto with = [&](std::size_t at, std::vector<uint8_t> bytes) {
     std::vector<uint8_t> out = saved;
     for (std::size_t i = 0; i < bytes.size(); ++i) out[at + i] = bytes[i];
