@@ -295,12 +295,7 @@ bool DecodeGvsBlock(UDIB& s, const uint8_t* bytes, std::size_t size, int depth, 
   if (!s.ReservePixels(bufferSize)) return false;
   // Runs need not cover the whole buffer; what they leave is zero, not an earlier picture.
   std::memset(s.pixels, 0, bufferSize);
-  if (pixelType == 2) {
-    if (!s.SetPalette(0, nullptr)) return false;
-  } else {
-    delete[] s.palette;
-    s.palette = nullptr;
-  }
+  if (pixelType == 2 && !s.SetPalette(0, nullptr)) return false;
   if (DecodeGraphics(bytes, size, nullptr, nullptr, nullptr, s.pixels, s.palette) != kGraphicsOk) {
     LogDamaged("graphics data");
     return false;

@@ -71,10 +71,19 @@ TEST(GvsGraphics, EveryPixelTypeAndCompressionDecodes) {
         ASSERT_NE(s.palette, nullptr);
         EXPECT_EQ(std::memcmp(s.palette, p.palette.data(), 1024), 0);
       } else {
-        EXPECT_EQ(s.palette, nullptr);
+        EXPECT_EQ(s.palette, nullptr);  // a palette offset in a colour picture is ignored
       }
     }
   }
+}
+
+TEST(GvsGraphics, APaletteInAColourPictureIsIgnored) {
+  GvsPicture p = Picture(0, 1);
+  p.palette.assign(1024, 0x5A);
+  UDIB s;
+  ASSERT_TRUE(DecodeExact(BuildGvsGraphics(p), s));
+  EXPECT_EQ(s.palette, nullptr);
+  EXPECT_EQ(std::memcmp(s.pixels, p.pixels.data(), p.pixels.size()), 0);
 }
 
 TEST(GvsGraphics, HeaderFieldsBecomeTheSurfaceState) {
