@@ -29,6 +29,8 @@ CMainWindow& GetMainWindow() {
   return window;
 }
 
+CMainWindow::CMainWindow() { frameScaler.Select(ChooseScalerKernel(frameScaler.Features())); }
+
 // Destroy puts the display mode back; at process exit the display backend may already be gone,
 // so the destructor touches nothing.
 CMainWindow::~CMainWindow() = default;
@@ -150,9 +152,19 @@ void CMainWindow::PresentFrame(const uint8_t* pixels, int width, int height, int
   if (!pixels || width <= 0 || height <= 0) return;
   int x, y, w, h;
   if (!GetPresentRect(x, y, w, h) || w <= 0 || h <= 0) return;
-  // Screen mode 2 scales bilinearly before this stretch once the frame scaler exists; until
-  // then it presents as mode 1.
   platform::FrameView frame{pixels, width, height, stride};
+  // Screen mode 2 scales the frame to the letterbox first; when the scaler gives nothing (the
+  // plain kernel, a frame it cannot take) the stretch below does the whole work.
+  if (screenMode == kScreenModeBilinear && (w != gameWidth || h != gameHeight) && stride == width * 4) {
+    BitmapInfoHeader header;
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    if (const uint32_t* scaled = frameScaler.Scale(h, w, pixels, header))
+      frame = {reinterpret_cast<const uint8_t*>(scaled), w, h, w * 4};
+  }
   platform::GetDisplay().Present(frame, {x, y, w, h});
 }
 

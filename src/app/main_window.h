@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/frame_scaler.h"
 #include "platform/display/display.h"
 
 // How full screen is made.
@@ -28,7 +29,8 @@ struct GamePoint {
 
 class CMainWindow {
  public:
-  CMainWindow() = default;
+  // Chooses the frame scaler's kernel from the processor.
+  CMainWindow();
   ~CMainWindow();
   CMainWindow(const CMainWindow&) = delete;
   CMainWindow& operator=(const CMainWindow&) = delete;
@@ -63,6 +65,7 @@ class CMainWindow {
 
   std::u16string className;
   std::u16string title;
+  CFrameScaler frameScaler;  // screen mode 2
   int screenMode = 0;
   uint8_t fullScreenActive = 0;
   uint8_t active = 0;

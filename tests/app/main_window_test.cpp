@@ -53,6 +53,49 @@ TEST_F(MainWindowTest, PresentDrawsIntoTheLetterboxAndNothingWhenItIsEmpty) {
   EXPECT_EQ(headless.display.frames.size(), 1u);
 }
 
+TEST_F(MainWindowTest, ScreenModeTwoScalesTheFrameToTheLetterboxFirst) {
+  // A 4 x 2 game: the bottom row black, the top row white (alpha alike).
+  std::vector<uint32_t> pixels = {0, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+  CMainWindow& mw = GetMainWindow();
+  const ScalerKernel chosen = mw.frameScaler.Selected();
+  struct Case {
+    int mode;
+    ScalerKernel kernel;
+    int clientW, clientH;
+    int wantW, wantH;  // the picture handed to the stretch
+  } cases[] = {
+      {kScreenModeBilinear, ScalerKernel::kSse2, 8, 4, 8, 4},
+      {kScreenModeBilinear, ScalerKernel::kMmx, 12, 6, 12, 6},
+      {kScreenModeBilinear, ScalerKernel::kPlain, 8, 4, 4, 2},   // no scaler: the stretch does it
+      {kScreenModeBilinear, ScalerKernel::kSse2, 4, 2, 4, 2},    // letterbox of the game size
+      {kScreenModeDesktop, ScalerKernel::kSse2, 8, 4, 4, 2},
+  };
+  for (const Case& c : cases) {
+    OpenWindow(4, 2);
+    mw.screenMode = c.mode;
+    mw.frameScaler.Select(c.kernel);
+    mw.PlaceFullScreen({0, 0, c.clientW, c.clientH});
+    headless.display.frames.clear();
+    mw.PresentFrame(bytes, 4, 2, 16);
+    ASSERT_EQ(headless.display.frames.size(), 1u);
+    const auto& f = headless.display.frames[0];
+    EXPECT_EQ(f.dst, (platform::Rect{0, 0, c.clientW, c.clientH}));
+    ASSERT_EQ(f.width, c.wantW) << c.clientW;
+    ASSERT_EQ(f.height, c.wantH);
+    EXPECT_EQ(f.At(0, 0), 0xFFFFFFFFu);             // top row white
+    EXPECT_EQ(f.At(f.width - 1, f.height - 1), 0u);  // bottom row black
+    if (f.height == 4) {
+      // The middle rows lie two thirds and a third of the way up: weights 170 and 85 of 256.
+      EXPECT_EQ(f.At(3, 1), 0xA9A9A9A9u);  // (255 × 170) >> 8
+      EXPECT_EQ(f.At(3, 2), 0x54545454u);  // (255 × 85) >> 8
+    }
+    mw.Destroy();
+  }
+  mw.frameScaler.Select(chosen);
+  mw.screenMode = kScreenModeDesktop;
+}
+
 TEST_F(MainWindowTest, CursorConvertsBetweenWindowAndGamePixels) {
   OpenWindow(800, 600);
   GetMainWindow().PlaceFullScreen({0, 0, 1920, 1080});  // letterbox 240, 0, 1440 x 1080
