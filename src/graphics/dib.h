@@ -112,6 +112,8 @@ class UDIB {
   bool Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const ImageRect* sourceRect,
            uint32_t tint);
   void Setup3D();
+  // A filter layer's effect on this surface inside its clip rectangle (screen_filter.cpp).
+  bool ApplyFilter(int32_t kind, int32_t x, int32_t y, int32_t p1, int32_t p2);
 
   // Image files (image_files.cpp). The decoders take the data's length and refuse anything that
   // would read outside it.
