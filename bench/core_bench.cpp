@@ -1,0 +1,183 @@
+// The core's frame work on the sample game's scene: a background and two image layers at the
+// game size of 800 x 600. Every composition is reported beside a memcpy of the frame's bytes,
+// and a steady frame is counted for heap allocations (the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "core/gvxx_core_basic.h"
+#include "core/play_flags.h"
+#include "diagnostics/log_file.h"
+#include "platform/dialogs/recording/recording_dialogs.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/instance/inprocess/inprocess_instance.h"
+#include "resources/resource_manager.h"
+#include "settings/configuration.h"
+#include "settings/system_parameter.h"
+#include "support/temp_dir.h"
+#include "tools/samplegame/sample_game.h"
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+// Every heap allocation of the program is counted. Kept out of line so that the compiler does
+// not pair an inlined malloc with the free of another operator.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The sample game written into a temporary folder, its settings loaded, a headless main window
+// of the game size and an initialised core showing the scene.
+struct Scene {
+  Scene() {
+    SampleGame game;
+    game.folder = dir.Path();
+    if (!AddStartupAndSettings(game) || !AddGraphicsArchives(game) || !AddStory(game) ||
+        !AddScenePictures(game) || !game.config.WriteTo(dir.Path() + "/gvxx.cfg")) {
+      ok = false;
+      return;
+    }
+    GetConfiguration().Clear();
+    ok = GetConfiguration().Load(u"gvxx.cfg");
+    ResetResourceManagerForTesting();
+    CMainWindow& mw = GetMainWindow();
+    mw.screenMode = kScreenModeDesktop;
+    mw.className = u"GVXX";
+    mw.registered = true;
+    ok = ok && mw.Create(u"GVXX", 800, 600, kShowNormal);
+    EnterWindowMode(kShowNormal);
+    core = std::make_unique<CGVXXCoreBasic>();
+    ok = ok && core->Init();
+    if (!ok) return;
+    CGVXXObjectManagerBasic& layers = core->GetLayerManager();
+    ok = layers.CreateLayer(kLayerBackground, u"bg_room", 0, 0, 0) &&
+         layers.CreateLayer(kLayerImage, u"ev_meeting", 120, 80, 0) &&
+         layers.CreateLayer(kLayerImage, u"ev_meeting", 400, 300, 0);
+    core->RedrawAll(core->GetFrameSurface(), core->GetBackSurface());
+  }
+  ~Scene() {
+    if (core) core->Release();
+    core.reset();
+    GetSystemParameter().script.Unload();
+    GetMainWindow().Destroy();
+    GetLog().Close();
+  }
+  testing_support::TempDir dir;
+  platform::ScopedHeadless headless;
+  platform::ScopedInProcessInstance instance;
+  platform::ScopedRecordingDialogs dialogs;
+  std::unique_ptr<CGVXXCoreBasic> core;
+  bool ok = true;
+};
+
+constexpr std::size_t kFrameBytes = 800u * 600u * 4u;
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), kFrameBytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+BENCHMARK(BM_FrameMemcpy);
+
+// The scene recomposed inside a dirty rectangle of width x height from (100, 100); 800 x 600 is
+// the whole frame. Presenting is left out: it is the display's cost, not the core's.
+void BM_RedrawRect(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("the sample game's scene could not be built");
+    return;
+  }
+  const int32_t w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  const int32_t left = w == 800 ? 0 : 100, top = h == 600 ? 0 : 100;
+  for (auto _ : state) {
+    scene.core->RedrawRect(scene.core->GetFrameSurface(), scene.core->GetBackSurface(), left, top, left + w, top + h);
+    benchmark::ClobberMemory();
+  }
+  state.counters["area"] = static_cast<double>(w) * h / (800.0 * 600.0);
+}
+BENCHMARK(BM_RedrawRect)->Args({800, 600})->Args({400, 300})->Args({200, 150})->Args({100, 75});
+
+// A steady frame: a click wait with nothing moving. Counts the heap allocations of each pass.
+void BM_SteadyFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("the sample game's scene could not be built");
+    return;
+  }
+  GetSystemParameter().coreMode = kModeClickWait;
+  scene.core->Update();
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) scene.core->Update();
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteadyFrame);
+
+// From WinMain to the first frame the headless display receives, for the sample game.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    testing_support::TempDir dir;
+    SampleGame game;
+    game.folder = dir.Path();
+    if (!AddStartupAndSettings(game) || !AddGraphicsArchives(game) || !AddStory(game) ||
+        !AddScenePictures(game) || !game.config.WriteTo(dir.Path() + "/gvxx.cfg")) {
+      state.SkipWithError("the sample game could not be written");
+      return;
+    }
+    platform::ScopedHeadless headless;
+    platform::ScopedInProcessInstance instance;
+    platform::ScopedRecordingDialogs dialogs;
+    ResetResourceManagerForTesting();
+    GetSystemParameter().fullScreen = 0;
+    const auto start = std::chrono::steady_clock::now();
+    double seconds = -1;
+    MainLoopOptions options;
+    options.maxPasses = 2000;
+    options.beforePass = [&](int pass) {
+      // The window asks for its first paint as soon as it is shown; the headless display does
+      // not, so the first pass asks for it.
+      if (pass == 0 && headless.display.frames.empty()) headless.events.Script(platform::Event::Of(platform::Message::kPaint));
+      if (seconds < 0 && !headless.display.frames.empty()) {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        platform::Event close = platform::Event::Of(platform::Message::kClose);
+        close.param = 1;
+        headless.events.Script(close);
+      }
+    };
+    WinMain(kShowNormal, &options);
+    GetSystemParameter().script.Unload();
+    GetLog().Close();
+    if (seconds < 0) {
+      state.SkipWithError("no frame was presented");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,209 @@
+// CGVXXCoreBasic, the engine core: the one object that owns the frame. It builds the scene's
+// layer manager, the four screen-size surfaces, the windows, buttons and screens, runs one pass
+// of the game per frame and composes and presents what changed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/gvxx_core.h"
+#include "core/script_commands.h"
+#include "graphics/dib.h"
+#include "scene/gvxx_object_manager_basic.h"
+#include "ui/screens/system_screen.h"
+#include "ui/windows/system_button.h"
+#include "ui/windows/window_manager.h"
+
+class CEffect;
+class CMovie;
+class ConfigSection;
+
+// The core's frame mode, kept in CSystemParameter::coreMode and saved with a slot.
+enum CoreMode : int32_t {
+  kModeScript = 0,
+  kModeClickWait = 1,
+  kModeMessage = 2,
+  kModeSelect = 3,
+  kModeWait = 4,
+  kModeIdle = 5,
+  kModeTitle = 6,
+  kModeMap = 7,
+  kModeMuseum = 8,
+  kModeTarget = 9,
+  kModeCustomMap = 10,
+};
+
+// waitDeadline values with a meaning of their own; a deadline computed from the clock is kept
+// off both (NextDeadline).
+constexpr uint32_t kNoWait = 0;
+constexpr uint32_t kWaitUntilIdle = 0xFFFFFFFFu;
+
+// now + delay, moved off 0 and all ones, which mean "no deadline" and "until idle".
+uint32_t NextDeadline(uint32_t now, uint32_t delay);
+
+// The seed of the run-time random generator from the time t in seconds: with k = t mod 32,
+// (t << k) | (t >> (31 - k)) (not quite a rotation: one bit is dropped).
+uint32_t RandomSeedFromTime(uint32_t t);
+
+// The core carries out the script's commands (CScriptCommands) through the operations of
+// IScriptCommandHost, which it implements over its members.
+class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
+ public:
+  CGVXXCoreBasic();
+  ~CGVXXCoreBasic() override;
+  CGVXXCoreBasic(const CGVXXCoreBasic&) = delete;
+  CGVXXCoreBasic& operator=(const CGVXXCoreBasic&) = delete;
+
+  bool Init() override;
+  void Release() override;
+  void Update() override;
+  void Present(UDIB* surface) override;
+  void PushButton(int key) override;
+  void OnMouseMove(int dx, int dy) override;
+  void ConfirmQuit() override;
+  void EndReplay() override {}
+  // The script's end returns to the title; the play state can be reset as a whole.
+  virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
+  virtual void ResetPlayState() { commands.ResetPlayState(); }
+  void ShowDebugMonitor() override {}
+  void FeedMonitorMessages() override {}
+  bool SaveCommon() override;
+  bool LoadCommon() override;
+  bool SaveSlot(int slot) override;
+  bool LoadSlot(int slot) override;
+
+  virtual bool StepScript();
+  virtual bool RedrawAll(UDIB& destination, UDIB& back);
+  virtual bool RedrawRect(UDIB& destination, UDIB& back, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom);
+  virtual bool IsTransitionRunning() const { return transitionDuration > 0; }
+  void StartTransition(int32_t kind, double durationMs) override;
+  virtual void StepTransition();
+  virtual void EndTransition();
+  virtual void StopMovie();
+  virtual void BeginClickWait();
+  virtual void EndWait();
+  void StopSkip() override;
+  void StopAuto() override;
+  virtual void OnVoiceButton();
+  // The built-in buttons and the "sub menu%d" buttons of section "system button".
+  virtual void RegisterSystemButtons(const ConfigSection* section);
+  // The close request that closes the main window without the quit question.
+  void CloseWithoutAsking() override;
+
+  // Save files are written only while the save folder could be made at start-up.
+  bool SavesEnabled() const { return savesEnabled; }
+
+  // Read by the tests and the frame benchmark.
+  UDIB& GetFrameSurface() { return frameSurface; }
+  UDIB& GetBackSurface() { return backSurface; }
+  CGVXXObjectManagerBasic& GetLayerManager() { return layerManager; }
+  UWindowManager& GetWindowManager() { return windowManager; }
+  CSystemButtonSet& GetButtons() { return buttons; }
+  CSystemScreenSwitcher& GetScreens() { return screens; }
+  uint32_t GetWaitDeadline() const { return waitDeadline; }
+  void SetWaitDeadline(uint32_t deadline) { waitDeadline = deadline; }
+  uint32_t GetCursorHideDeadline() const { return cursorHideDeadline; }
+  bool IsSceneUnpresented() const { return sceneUnpresented; }
+  void SetSceneUnpresented(bool unpresented) { sceneUnpresented = unpresented; }
+  std::vector<uint32_t>& MessageVoices() { return messageVoices; }
+  void SetAutoEx(uint32_t remaining, uint32_t lastTime) {
+    autoExRemaining = remaining;
+    autoExLastTime = lastTime;
+  }
+  uint32_t GetAutoExRemaining() const { return autoExRemaining; }
+  int32_t GetHoveredButton() const { return hoveredButton; }
+  const std::vector<uint8_t>& GetThumbnailBuffer() const { return thumbnailBuffer; }
+  CEffect* GetTransition() const { return transition.get(); }
+
+ protected:
+  bool InitSteps();
+  // One pass of the mode's work (step 10 of the update).
+  void UpdateMode();
+  void UpdateWaitingMode(int32_t mode);
+  void StepScene(bool& redraw);
+  void PresentIfChanged(bool redraw);
+  void DeleteScreens();
+
+  // IScriptCommandHost (core_command_host.cpp).
+  int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
+  bool SetLayerImage(int32_t index, const char16_t* name, int32_t type, int32_t x, int32_t y) override;
+  bool ReplaceLayerImage(int32_t index, const char16_t* name) override;
+  void SwapLayers(int32_t a, int32_t b) override;
+  void SetLayerState(int32_t index, int32_t state) override;
+  void StartAction(int32_t index, int32_t kind, int32_t a, int32_t b, int32_t c, int32_t count) override;
+  void StartAnimation(int32_t index, const char16_t* name, int32_t baseFrame) override;
+  void SetLayerFrame(int32_t index, int32_t frame, int32_t frameCount) override;
+  void StopAction(int32_t index) override;
+  void AddFilter(int32_t kind, int32_t p1, int32_t p2, int32_t state) override;
+  bool SetWindowShown(uint32_t id, bool shown) override;
+  void HideAllWindows() override;
+  void ResetLevelMeter() override;
+  void ComposeTransitionPictures() override;
+  void LoadRulePicture(const char16_t* name) override;
+  void KeepSceneAndClearLayers() override;
+  void FillWorkSurface(uint32_t pixel) override;
+  void PresentWorkSurface() override;
+  void PresentFrame() override;
+  void PlayBgm(const char16_t* name, float fadeSeconds, bool loop) override;
+  void FadeOutBgm(float seconds) override;
+  void PlaySe(const char16_t* name, int32_t loopCount) override;
+  void StopLoopSe(const char16_t* name) override;
+  void StopSeGroup(int kind) override;
+  void StopAllSe() override;
+  uint32_t PlayVoice(int kind, const char16_t* name, bool keepBgv, bool hold) override;
+  void StopVoiceKind(int kind, bool keep) override;
+  void StopBgv(uint32_t key) override;
+  void StopAllVoices() override;
+  void FeedMonitorSound() override;
+  void ShowMessage(int flag, const MessageRecord& message) override;
+  bool AutoSave() override;
+  bool BeginSelect() override;
+  bool SystemCommand(const char16_t* text, const uint8_t* operands) override;
+  void MarkCgSeen(const char16_t* name) override;
+  void MarkSceneSeen(const char16_t* name) override;
+  bool ReportLoadErrors() override { return GetReportLoadErrors(); }
+  void* BoxOwner() override;
+
+  CGVXXObjectManagerBasic layerManager;
+  UDIB frameSurface;
+  UDIB afterImageSurface;
+  UDIB backSurface;
+  UDIB workSurface;
+  std::unique_ptr<CEffect> transition;
+  std::unique_ptr<CMovie> movie;
+  CMessageWindow* messageWindow = nullptr;
+  UWindowManager windowManager;
+  std::vector<uint8_t> thumbnailBuffer;
+  CSystemButtonSet buttons;
+  int32_t hoveredButton = -1;
+  CSystemScreenSwitcher screens;
+  std::vector<std::unique_ptr<ISystemScreen>> ownedScreens;
+  int32_t transitionType = 0;
+  double transitionDuration = 0;
+  uint32_t transitionStart = 0;
+  int32_t transitionProgress = 0;
+  bool messageRead = false;
+  bool sceneUnpresented = false;
+  int32_t currentBgm = -1;
+  std::vector<int32_t> loopingSe;
+  std::map<uint32_t, int32_t> backgroundVoices;
+  std::map<uint32_t, float> voicePans;
+  std::vector<uint32_t> messageVoices;
+  uint32_t autoWaitMs = 0;
+  uint32_t waitDeadline = kNoWait;
+  uint32_t cursorHideDeadline = 0;
+  uint32_t autoExRemaining = 0;
+  uint32_t autoExLastTime = 0;
+  int32_t syncCounter = -1;
+  uint8_t syncSize = 0;
+  bool inputThisFrame = false;
+  bool savesEnabled = true;
+  // After every member it refers to.
+  ScriptCommandState commandState{currentBgm,   loopingSe,   backgroundVoices, voicePans,
+                                  messageVoices, waitDeadline, hoveredButton,   syncCounter,
+                                  syncSize,      autoWaitMs,   sceneUnpresented};
+  CScriptCommands commands;
+};
