@@ -2,6 +2,8 @@
 // drives it and the window procedure feeds it input; the operations keep their table order.
 #pragma once
 
+#include <functional>
+
 class UDIB;
 
 class IGVXXCore {
@@ -50,3 +52,5 @@ void SetGVXXCore(IGVXXCore* core);
 
 // Makes the engine core (not yet initialised); null when there is no memory for it.
 IGVXXCore* CreateGVXXCore();
+// Tests of the shell make a stand-in core instead; an empty function puts the engine core back.
+void SetGVXXCoreFactory(std::function<IGVXXCore*()> factory);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "blank_core.h"
 #include "settings/system_parameter.h"
 #include "app/window_proc.h"
 #include "core/gvxx_core.h"
@@ -57,6 +58,8 @@ class RecordingCore final : public IGVXXCore {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The shell is tested with a core that needs no game files.
+    SetGVXXCoreFactory([] { return new CBlankCore; });
     ResetPlayFlags();
     CSystemParameter& p = GetSystemParameter();
     p.fullScreen = 0;
@@ -70,6 +73,7 @@ class ShellTest : public ::testing::Test {
     mw.registered = true;
   }
   void TearDown() override {
+    SetGVXXCoreFactory(nullptr);
     GetMainWindow().Destroy();
     if (IGVXXCore* core = GetGVXXCore()) {
       SetGVXXCore(nullptr);

@@ -101,6 +101,7 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   SampleGame game;
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
+  ASSERT_TRUE(AddStory(game));
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 

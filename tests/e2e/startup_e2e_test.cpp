@@ -3,6 +3,7 @@
 // frame count and the presented frame; and the sample game the run command starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "platform/events/virtual_keys.h"
 #include "settings/system_parameter.h"
 #include "support/config_builder.h"
+#include "support/script_builder.h"
 #include "support/startup_file_builder.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
@@ -68,12 +70,21 @@ TEST_F(EngineRun, StartsCountsFramesPresentsAndLogs) {
   cfg.Section(u"log").Key(u"name", u"gvxx.log").Key(u"level", u"debug");
   cfg.Section(u"main window").Key(u"width", u"640").Key(u"height", u"480");
   ASSERT_TRUE(cfg.WriteTo(dir.Path() + "/gvxx.cfg"));
+  testing_support::ScriptBuilder script;
+  script.Label(u"boot");
+  script.Command(42);
+  script.ToOffset(4, u"boot");
+  script.Write(dir.Path() + "/gvxx.dat");
   GetSystemParameter().fullScreen = 0;
 
   MainLoopOptions options;
   options.maxPasses = 2005;
-  options.beforePass = [](int pass) {
-    if (pass == 0) GetGVXXCore()->SetShowFps(true);
+  options.beforePass = [&](int pass) {
+    if (pass == 0) {
+      GetGVXXCore()->SetShowFps(true);
+      // What the window system sends when the window first shows.
+      headless.events.Script(platform::Event::Of(platform::Message::kPaint));
+    }
   };
   EXPECT_EQ(WinMain(kShowNormal, &options), 0);
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
@@ -83,7 +94,9 @@ TEST_F(EngineRun, StartsCountsFramesPresentsAndLogs) {
   // The manual clock's local time is 2026-12-18 09:30:15.250.
   EXPECT_EQ(lines[0], u"09:30:15.250 ===== [2026年12月18日] =====");
   EXPECT_EQ(lines[1], u"09:30:15.250 output log level : debug");
-  EXPECT_EQ(lines[2], u"09:30:15.250 CenteringWindow( 640, 300 ) - ( 640, 480 )");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"09:30:15.250 CenteringWindow( 640, 300 ) - ( 640, 480 )"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"09:30:15.250 CGVXXCoreBasic::Init > end"), lines.end());
 
   std::vector<std::u16string> expectTitles{u"テスト 体験版", u"テスト 体験版[0fps]", u"テスト 体験版[1000fps]",
                                            u"テスト 体験版[1000fps]"};
@@ -104,6 +117,7 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   SampleGame game;
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
+  ASSERT_TRUE(AddStory(game));
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 
@@ -113,16 +127,20 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   int lastPass = -1;
   options.beforePass = [&](int pass) {
     lastPass = pass;
+    if (pass == 0) headless.events.Script(platform::Event::Of(platform::Message::kPaint));
     if (pass == 10 || pass == 20) headless.events.Script(platform::Event::Key(platform::Message::kKeyDown, platform::vk::kEscape));
   };
   EXPECT_EQ(WinMain(kShowNormal, &options), 0);
-  EXPECT_EQ(lastPass, 21);  // the second question was answered yes; the quit message ended the loop
+  // The second question was answered yes at pass 20; the close request it posts, then the quit
+  // message, end the loop.
+  EXPECT_EQ(lastPass, 22);
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.dialogs.boxes[1].text, u"終了しますか？");
   ASSERT_FALSE(headless.display.titles.empty());
   EXPECT_EQ(headless.display.titles[0], u"GVXX サンプル 体験版");
-  ASSERT_EQ(headless.display.frames.size(), 1u);
-  EXPECT_EQ(headless.display.frames[0].width, 800);
+  // The first paint, then whatever the story's first commands present.
+  ASSERT_GE(headless.display.frames.size(), 1u);
+  for (const auto& frame : headless.display.frames) EXPECT_EQ(frame.width, 800);
   EXPECT_TRUE(dir.Exists("gvxx.log"));
 }
 
