@@ -193,21 +193,21 @@ void CScriptCommands::ReportImageFailure(const char16_t* format, const char16_t*
 void CScriptCommands::Image(int32_t x, int32_t y) {
   const char16_t* name = StringArg(1);
   const int32_t type = Arg(2);
-  // A name the string table does not have is a picture that cannot be found.
-  if (host_.CreateLayer(type, Shown(name), x, y, 0) == -2)
+  // A name the string table does not have reaches the layers as null, which they report.
+  if (host_.CreateLayer(type, name, x, y, 0) == -2)
     ReportImageFailure(u"画像の読み込みに失敗しました : %s\n", name);
 }
 
 void CScriptCommands::ReplaceImage() {
   const int32_t index = Arg(1);
   const char16_t* name = StringArg(2);
-  if (!host_.ReplaceLayerImage(index, Shown(name))) ReportImageFailure(u"画像の差し替えに失敗しました : %s\n", name);
+  if (!host_.ReplaceLayerImage(index, name)) ReportImageFailure(u"画像の差し替えに失敗しました : %s\n", name);
 }
 
 void CScriptCommands::ImageEx() {
   const int32_t index = Arg(1);
   const char16_t* name = StringArg(2);
-  if (!host_.SetLayerImage(index, Shown(name), Arg(3), Arg(4), Arg(5)))
+  if (!host_.SetLayerImage(index, name, Arg(3), Arg(4), Arg(5)))
     ReportImageFailure(u"画像の読み込みに失敗しました : %s\n", name);
 }
 
@@ -220,7 +220,11 @@ void CScriptCommands::ImageAction() {
       return;
     case 6: {
       // "name" or "name,base frame".
-      const char16_t* text = Shown(StringArg(3));
+      const char16_t* text = StringArg(3);
+      if (!text) {
+        host_.StartAnimation(index, nullptr, 0);
+        return;
+      }
       std::u16string_view all(text);
       const std::size_t comma = all.find(u',');
       std::u16string name(all.substr(0, std::min(comma, kAnimationNameMax)));
@@ -264,7 +268,7 @@ void CScriptCommands::Window() {
 void CScriptCommands::Transition(bool rule) {
   int32_t kind = Arg(1);
   const int32_t tenths = Arg(2);
-  if (rule) host_.LoadRulePicture(Shown(StringArg(3)));
+  if (rule) host_.LoadRulePicture(StringArg(3));
   const double durationMs = static_cast<float>(tenths) * 100.0f;
   // While skipping, and for a duration below 0 (which would never run out), the new scene is
   // shown at once.

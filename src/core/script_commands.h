@@ -11,6 +11,8 @@ struct MessageRecord;
 
 // What the commands ask of the core around them: the scene, the windows, the surfaces, the
 // players and the core's own modes. The core implements it over its members; tests record it.
+// A picture name is null where the script's string table has no such index: the layer
+// operations and the picture loading report or refuse it themselves.
 class IScriptCommandHost {
  public:
   virtual ~IScriptCommandHost() = default;

@@ -110,16 +110,16 @@ TEST_F(ScriptCommandsTest, EachCommandCallsTheCoreWithItsArguments) {
   };
   const Case cases[] = {
       {"image", 30, {u"bg01", 2}, {"CreateLayer 2 bg01 0 0 0"}, true},
-      {"image of a missing name", 30, {999, 2}, {"CreateLayer 2  0 0 0"}, true},
+      {"image of a missing name", 30, {999, 2}, {"CreateLayer 2 (null) 0 0 0"}, true},
       {"image at", 31, {u"ch", 3, 10, -20}, {"CreateLayer 3 ch 10 -20 0"}, true},
       {"swap", 32, {1, 2}, {"SwapLayers 1 2"}, true},
       {"replace", 33, {4, u"ev"}, {"ReplaceLayerImage 4 ev"}, true},
-      {"replace with a missing name", 33, {4, -5}, {"ReplaceLayerImage 4 "}, true},
+      {"replace with a missing name", 33, {4, -5}, {"ReplaceLayerImage 4 (null)"}, true},
       {"state", 34, {4, -1}, {"SetLayerState 4 -1"}, true},
       {"action 4", 35, {1, 4, 7, 7, 7, 7}, {"StartAction 1 4 0 0 0 0"}, true},
       {"animation with base", 35, {1, 6, u"walk,12"}, {"StartAnimation 1 walk 12"}, true},
       {"animation", 35, {1, 6, u"walk"}, {"StartAnimation 1 walk 0"}, true},
-      {"animation of a missing name", 35, {1, 6, 999}, {"StartAnimation 1  0"}, true},
+      {"animation of a missing name", 35, {1, 6, 999}, {"StartAnimation 1 (null) 0"}, true},
       {"frame", 35, {1, 7, 3, 8}, {"SetLayerFrame 1 3 8"}, true},
       {"action 1 with count", 35, {2, 1, 10, 20, 30, 5}, {"StartAction 2 1 10 20 30 5"}, true},
       {"action 2 with count", 35, {2, 2, 10, 20, 30, 5}, {"StartAction 2 2 10 20 30 5"}, true},
@@ -157,6 +157,7 @@ TEST_F(ScriptCommandsTest, EachCommandCallsTheCoreWithItsArguments) {
       {"se of a missing name", 50, {999, 2}, {}, false},
       {"system", 55, {u"sync 3"}, {"SystemCommand sync 3"}, false},
       {"image ex", 57, {2, u"ev02", 2, 5, 6}, {"SetLayerImage 2 ev02 2 5 6"}, true},
+      {"image ex of a missing name", 57, {2, 999, 2, 5, 6}, {"SetLayerImage 2 (null) 2 5 6"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -354,7 +355,7 @@ TEST_F(ScriptCommandsTest, TransitionsComposeThenStart) {
       {39, {2, 5}, kPlaySkip, {"ComposeTransitionPictures", "StartTransition 0 500"}},
       {39, {7, -3}, 0, {"ComposeTransitionPictures", "StartTransition 0 -300"}},
       {40, {3, 10, u"rule01"}, 0, {"LoadRulePicture rule01", "ComposeTransitionPictures", "StartTransition 3 1000"}},
-      {40, {3, 10, 999}, 0, {"LoadRulePicture ", "ComposeTransitionPictures", "StartTransition 3 1000"}},
+      {40, {3, 10, 999}, 0, {"LoadRulePicture (null)", "ComposeTransitionPictures", "StartTransition 3 1000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.calls.back());
