@@ -24,6 +24,11 @@ class ISystemScreen {
   virtual ~ISystemScreen() = default;
   // One frame of the open screen on the frame surface.
   virtual void Update(UDIB& /*frame*/) {}
+  // Asked by an attached system button during its hover test; no screen changes the state.
+  virtual void AdjustButtonState(int32_t* /*state*/) {}
+  // The page-up and page-down keys: the backlog by lines, the dress and free-sight screens by a
+  // fraction of their range.
+  virtual void Scroll(double /*amount*/) {}
 };
 
 // The screens have no pages of their own yet; each is reached under its id like the real ones.

@@ -1,15 +1,48 @@
-// The system buttons that sit on the in-game windows and the core's registry of them by
-// SystemButtonId. Only what the windows and the core reach is here; the button classes with
-// their pictures, hit masks and forced states replace this base.
+// The system buttons that sit on the in-game windows (skip, auto, voice, quick save and load, the
+// screens, the views, the toggles, the holds) and the core's registry of them by SystemButtonId.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "graphics/dib.h"
+
 class ISystemScreen;
 class IWindowWithSystemButtons;
-class UDIB;
+
+// The ids of the twenty built-in buttons; sub-menu buttons are 0x80000000 + n - 1 (negative).
+enum SystemButtonId : int32_t {
+  kButtonSkip = 0,
+  kButtonAuto = 1,
+  kButtonVoice = 2,
+  kButtonQuickSave = 3,
+  kButtonQuickLoad = 4,
+  kButtonSave = 5,
+  kButtonLoad = 6,
+  kButtonConfig = 7,
+  kButtonStatus = 8,
+  kButtonBackLog = 9,
+  kButtonDress = 10,
+  kButtonView = 11,
+  kButtonAutoEx = 12,
+  kButtonCutIn = 13,
+  kButtonHoldMenu = 14,
+  kButtonHoldInfo = 15,
+  kButtonHoldLevelMeter = 16,
+  kButtonViewUp = 17,
+  kButtonViewMiddle = 18,
+  kButtonViewDown = 19,
+};
+
+// The button states, which are also the frames of the picture strip.
+enum SystemButtonState : int32_t {
+  kButtonNormal = 0,
+  kButtonHovered = 1,
+  kButtonOn = 2,
+  kButtonDisabled = 3,
+};
 
 class CSystemButton {
  public:
@@ -19,41 +52,151 @@ class CSystemButton {
   CSystemButton& operator=(const CSystemButton&) = delete;
   virtual ~CSystemButton() = default;
 
-  virtual void Draw(UDIB& /*target*/, int32_t /*x*/, int32_t /*y*/) {}
-  // Writes the button's id into *hovered when the cursor (game pixels) is on it.
-  virtual void UpdateHover(UDIB& /*frame*/, UDIB& /*back*/, int32_t* /*hovered*/, int32_t /*x*/,
-                           int32_t /*y*/) {}
-  // 0 normal, 1 hovered, 2 on, 3 disabled; redraws the button into the frame.
-  virtual void SetState(UDIB& /*frame*/, UDIB& /*back*/, int32_t newState) { state = newState; }
-  int32_t GetState() const { return state; }
+  // The picture by name and its mask "<name>_hit"; the picture is split into four frames.
+  virtual bool LoadImage(const char16_t* name);
+  // The picture at (x, y) plus its draw offset, with its own blend mode.
+  virtual void Draw(UDIB& target, int32_t x, int32_t y);
+  virtual int32_t GetX() const { return x_; }
+  virtual int32_t GetY() const { return y_; }
+  virtual int32_t GetDrawX() const { return drawX_; }
+  virtual int32_t GetDrawY() const { return drawY_; }
+  virtual int32_t GetWidth() const { return image.Width(); }
+  virtual int32_t GetHeight() const { return image.Height(); }
+  // Moves the logical and draw position and the draw offsets of the picture and the mask.
+  virtual void SetPosition(int32_t x, int32_t y);
 
-  // The system screen this button opens (save, load, config, ...), null for none.
-  void SetScreen(ISystemScreen* screen) { screen_ = screen; }
+  // Forces the state from the game (subclasses), tests the mask at the cursor (game pixels),
+  // writes the id into *hovered on a hit and redraws the button when its frame changes.
+  virtual void UpdateHover(UDIB& frame, UDIB& back, int32_t* hovered, int32_t x, int32_t y);
+  // Draws the frame of the state straight into the frame surface, over the back surface.
+  virtual void Redraw(UDIB& frame, UDIB& back);
+  virtual void SetState(UDIB& frame, UDIB& back, int32_t newState);
+  // State 0 and frame 0, without drawing.
+  virtual void ResetState();
+  // The frame now shown; the core fires a button only while it shows 1 (hovered).
+  virtual int32_t GetFrame() const { return static_cast<int32_t>(image.frame); }
+  virtual void AttachScreen(ISystemScreen* screen) { screen_ = screen; }
+  virtual void SetOwnerWindow(IWindowWithSystemButtons* window) { owner_ = window; }
+  virtual IWindowWithSystemButtons* GetOwnerWindow() const { return owner_; }
+
+  // Splits the picture into n frames (0 counts as 1) and shows frame 0.
+  void SetFrameCount(uint32_t n) { image.SetFrameCount(n); }
+  void SetScreen(ISystemScreen* screen) { AttachScreen(screen); }
   ISystemScreen* GetScreen() const { return screen_; }
-  void SetOwnerWindow(IWindowWithSystemButtons* window) { owner_ = window; }
-  IWindowWithSystemButtons* GetOwnerWindow() const { return owner_; }
+  int32_t GetState() const { return state; }
+  UDIB& Image() { return image; }
+  UDIB& HitMask() { return hitMask; }
 
   int32_t id = 0;
 
  protected:
-  int32_t state = 0;
+  // The state the game forces before the hover test, or -1 to keep it (the base forces nothing);
+  // the subclasses differ only in this.
+  virtual int32_t ForcedState() const { return -1; }
+
+  UDIB image;
+  UDIB hitMask;
+  int32_t state = kButtonNormal;
 
  private:
+  int32_t x_ = 0, y_ = 0, drawX_ = 0, drawY_ = 0;
   ISystemScreen* screen_ = nullptr;
   IWindowWithSystemButtons* owner_ = nullptr;
 };
 
-class CSystemButtonSet {
+// On while skipping; disabled at a choice, a target selection and the custom map.
+class CSkipButton : public CSystemButton {
  public:
-  CSystemButton* Find(int32_t id) const {
-    auto it = buttons_.find(id);
-    return it == buttons_.end() ? nullptr : it->second.get();
-  }
-  bool Exists(int32_t id) const { return Find(id) != nullptr; }
-  void Add(int32_t id, std::unique_ptr<CSystemButton> button) { buttons_[id] = std::move(button); }
-  void DeleteAll() { buttons_.clear(); }
-  std::size_t Count() const { return buttons_.size(); }
+  using CSystemButton::CSystemButton;
+
+ protected:
+  int32_t ForcedState() const override;
+};
+
+// On in auto mode; disabled as the skip button.
+class CAutoButton : public CSystemButton {
+ public:
+  using CSystemButton::CSystemButton;
+
+ protected:
+  int32_t ForcedState() const override;
+};
+
+// On while a message voice plays; disabled as the skip button.
+class CVoiceButton : public CSystemButton {
+ public:
+  using CSystemButton::CSystemButton;
+
+ protected:
+  int32_t ForcedState() const override;
+};
+
+// Disabled during a scene replay or a museum viewer (save, load, status, dress).
+class CDisableInReplayButton : public CSystemButton {
+ public:
+  using CSystemButton::CSystemButton;
+
+ protected:
+  int32_t ForcedState() const override;
+};
+
+// Quick save and quick load: disabled in a replay, on for a second after it acted.
+class CQSaveButton : public CSystemButton {
+ public:
+  using CSystemButton::CSystemButton;
+  // The button shows "on" until now + 1000 ms (compared unsigned, so a wrapped clock ends it).
+  virtual void StartCooldown(uint32_t now) { cooldownEnd = now + 1000; }
+  uint32_t GetCooldownEnd() const { return cooldownEnd; }
+
+ protected:
+  int32_t ForcedState() const override;
 
  private:
-  std::map<int32_t, std::unique_ptr<CSystemButton>> buttons_;
+  uint32_t cooldownEnd = 0;
+};
+
+// The three zoom views: on while the free-sight view is the button's (17 + view).
+class CViewButton : public CSystemButton {
+ public:
+  using CSystemButton::CSystemButton;
+
+ protected:
+  int32_t ForcedState() const override;
+};
+
+// A core operation run when its button is clicked; empty for none.
+using SystemButtonHandler = std::function<void()>;
+
+// The core's registry: id -> (button, handler), in id order. It owns the buttons.
+class CSystemButtonSet {
+ public:
+  CSystemButtonSet() = default;
+  CSystemButtonSet(const CSystemButtonSet&) = delete;
+  CSystemButtonSet& operator=(const CSystemButtonSet&) = delete;
+  ~CSystemButtonSet() { DeleteAll(); }
+
+  // Makes the class of the id, loads its picture and mask, places it and splits it into
+  // `frames` frames (0 counts as 1); null, with nothing entered, when a picture fails.
+  CSystemButton* Create(const char16_t* name, int32_t id, SystemButtonHandler handler, int32_t x,
+                        int32_t y, uint32_t frames);
+  // Enters a button made elsewhere (the tests); it replaces and deletes one of the same id.
+  CSystemButton* Insert(int32_t id, std::unique_ptr<CSystemButton> button, SystemButtonHandler handler);
+  CSystemButton* Find(int32_t id) const;
+  bool Exists(int32_t id) const { return Find(id) != nullptr; }
+  // The handler of the id; an empty one when the id has none or is not registered.
+  SystemButtonHandler FindHandler(int32_t id) const;
+  void AttachScreen(int32_t id, ISystemScreen* screen);
+  void ResetAll();
+  void DeleteAll() { entries_.clear(); }
+  std::size_t Count() const { return entries_.size(); }
+
+  // The class the factory makes for an id.
+  static std::unique_ptr<CSystemButton> MakeButton(int32_t id);
+
+ private:
+  struct Entry {
+    std::unique_ptr<CSystemButton> button;
+    SystemButtonHandler handler;
+  };
+  std::map<int32_t, Entry> entries_;
 };
