@@ -39,4 +39,13 @@ TEST(EventQueue, RemovesOnlyTheFirstWaitingMouseButton) {
   EXPECT_FALSE(q.RemovePendingMouseButton());
 }
 
+TEST(EventQueue, TellsOfAWaitingMouseButtonWithoutRemovingIt) {
+  platform::EventQueue q;
+  q.Script(platform::Event::Mouse(platform::Message::kMouseMove, 1, 1));
+  EXPECT_FALSE(q.HasPendingMouseButton());
+  q.Script(platform::Event::Mouse(platform::Message::kMButtonUp, 2, 2));
+  EXPECT_TRUE(q.HasPendingMouseButton());
+  EXPECT_EQ(q.Pending(), 2u);
+}
+
 }  // namespace

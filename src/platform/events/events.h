@@ -112,6 +112,8 @@ class IEvents {
   virtual void Post(Event e) = 0;
   // Removes the first waiting mouse-button message; false when there is none.
   virtual bool RemovePendingMouseButton() = 0;
+  // Whether a mouse-button message waits, leaving it where it is.
+  virtual bool HasPendingMouseButton() = 0;
   // Drops everything waiting (a new window starts with an empty queue).
   virtual void Clear() = 0;
 };

@@ -181,6 +181,7 @@ class CSystemButtonSet {
                         int32_t y, uint32_t frames);
   // Enters a button made elsewhere (the tests); it replaces and deletes one of the same id.
   CSystemButton* Insert(int32_t id, std::unique_ptr<CSystemButton> button, SystemButtonHandler handler);
+  CSystemButton* Add(int32_t id, std::unique_ptr<CSystemButton> button) { return Insert(id, std::move(button), {}); }
   CSystemButton* Find(int32_t id) const;
   bool Exists(int32_t id) const { return Find(id) != nullptr; }
   // The handler of the id; an empty one when the id has none or is not registered.

@@ -39,6 +39,13 @@ class EventQueue : public IEvents {
     }
     return false;
   }
+  bool HasPendingMouseButton() override {
+    Pump();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Event& e : queue_)
+      if (IsMouseButtonMessage(e.message)) return true;
+    return false;
+  }
   void Clear() override {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
