@@ -121,6 +121,22 @@ void BM_RedrawRect(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawRect)->Args({800, 600})->Args({400, 300})->Args({200, 150})->Args({100, 75});
 
+// The scene layers alone drawn into the back surface, the largest part of a full redraw: the
+// rest is clearing the area and copying it into the frame.
+void BM_LayerListOnly(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("the sample game's scene could not be built");
+    return;
+  }
+  UDIB& back = scene.core->GetBackSurface();
+  for (auto _ : state) {
+    UDIBNode::DrawList(scene.core->GetLayerManager().GetFirstNode(), back, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LayerListOnly);
+
 // A steady frame: a click wait with nothing moving. Counts the heap allocations of each pass.
 void BM_SteadyFrame(benchmark::State& state) {
   Scene scene;

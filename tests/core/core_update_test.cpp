@@ -225,3 +225,73 @@ TEST_F(CoreTest, QuitQuestionClosesOnYesOnly) {
   EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_EQ(dialogs.dialogs.boxes[0].buttons, platform::BoxButtons::YesNo);
 }
+
+namespace {
+
+// A core that reports which of its steps a pass reached, with a transition a test can hold.
+class ProbeCore : public CGVXXCoreBasic {
+ public:
+  bool IsTransitionRunning() const override { return transitionRunning; }
+  void StepTransition() override { ++transitionSteps; }
+  bool StepScript() override {
+    ++scriptSteps;
+    return true;
+  }
+  void EndWait() override {
+    ++waitsEnded;
+    CGVXXCoreBasic::EndWait();
+  }
+  bool transitionRunning = false;
+  int transitionSteps = 0, scriptSteps = 0, waitsEnded = 0;
+};
+
+}  // namespace
+
+TEST_F(CoreTest, UpdateOrderARunningTransitionEndsThePassBeforeWaitsAndTheMode) {
+  WriteConfig();
+  WriteLoopScript();
+  OpenWindow();
+  GetSystemParameter().cursorHideMs = 100;
+  auto probe = std::make_unique<ProbeCore>();
+  ASSERT_TRUE(probe->Init());
+  probe->OnMouseMove(1, 1);
+  CSystemParameter& p = GetSystemParameter();
+
+  struct Case {
+    int mode;
+    bool transition;
+    uint32_t deadline;  // relative to now; 0 none
+    int transitionSteps, waitsEnded, scriptSteps, modeAfter;
+  } cases[] = {
+      // The transition steps; the due wait and the script wait for it.
+      {kModeWait, true, 1, 1, 0, 0, kModeWait},
+      {kModeScript, true, 0, 1, 0, 0, kModeScript},
+      // Without it, a due wait ends and the script runs in the same pass.
+      {kModeWait, false, 1, 0, 1, 1, kModeScript},
+      {kModeScript, false, 0, 0, 0, 1, kModeScript},
+      // Idle still ends the wait, and then does nothing: the mode it ends in is Script, so
+      // the script runs.
+      {kModeIdle, false, 1, 0, 1, 1, kModeScript},
+      {kModeIdle, false, 0, 0, 0, 0, kModeIdle},
+      {kModeIdle, true, 0, 1, 0, 0, kModeIdle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " transition " << c.transition);
+    p.coreMode = c.mode;
+    probe->transitionRunning = c.transition;
+    probe->transitionSteps = probe->scriptSteps = probe->waitsEnded = 0;
+    probe->SetWaitDeadline(c.deadline ? NextDeadline(platform::TimeMs(), c.deadline) : kNoWait);
+    clock.clock.Advance(200);  // past the deadline and past the cursor's idle time
+    headless.display.cursorVisible = true;
+    probe->OnMouseMove(0, 0);
+    clock.clock.Advance(200);
+    probe->Update();
+    EXPECT_FALSE(headless.display.cursorVisible);  // the cursor step comes before all of them
+    EXPECT_EQ(probe->transitionSteps, c.transitionSteps);
+    EXPECT_EQ(probe->waitsEnded, c.waitsEnded);
+    EXPECT_EQ(probe->scriptSteps, c.scriptSteps);
+    EXPECT_EQ(p.coreMode, c.modeAfter);
+  }
+  probe->Release();
+  probe.reset();
+}
