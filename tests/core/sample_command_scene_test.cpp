@@ -49,7 +49,7 @@ TEST(SampleCommandScene, EveryCommandReachesTheCore) {
   }
   const std::vector<std::string> expected = {
       "CreateLayer 1 bg_room 0 0 0", "CreateLayer 2 ev_meeting 40 30 0", "CreateLayer 2 bg01 0 6 0", "SwapLayers 1 2",
-      "ReplaceLayerImage 1 bg_street", "SetLayerState 2 -1", "SetLayerState 2 0", "SetLayerFrame 1 0 1",
+      "ReplaceLayerImage 1 bg_street", "SetLayerState 2 0", "SetLayerState 2 1", "SetLayerFrame 1 0 1",
       "StartAction 1 4 0 0 0 0", "AddFilter 1 0 0 0", "MarkCgSeen ev_meeting", "SetWindowShown mesg 1",
       "ComposeTransitionPictures", "StartTransition 2 500", "LoadRulePicture white", "ComposeTransitionPictures",
       "StartTransition 3 500", "StopAction -1", "FillWorkSurface ffffffff", "PresentWorkSurface", "PresentFrame",

@@ -11,8 +11,8 @@ void AddCommandScene(testing_support::ScriptBuilder& s) {
   s.Command(31, {s.String(u"bg01"), 2, 0, 6});      // a small archive picture
   s.Command(32, {1, 2});                            // swap them
   s.Command(33, {1, s.String(u"bg_street")});       // replace the background
-  s.Command(34, {2, -1});                           // hide layer 2
-  s.Command(34, {2, 0});                            // and show it again
+  s.Command(34, {2, 0});                            // hide layer 2
+  s.Command(34, {2, 1});                            // and show it again
   s.Command(35, {1, 7, 0, 1});                      // frame 0 of 1
   s.Command(35, {1, 4});                            // action 4
   s.Command(36, {1, 0, 0});                         // grayscale filter

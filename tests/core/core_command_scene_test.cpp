@@ -1,0 +1,144 @@
+// The sample game's command scene played by the engine core on the headless display, frame by
+// frame on the manual clock: the layers after each command and the frames it presents.
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "resources/resource_manager.h"
+#include "scene/dib_node.h"
+#include "tools/samplegame/sample_game.h"
+
+namespace {
+
+class CoreCommandSceneTest : public CoreTest {
+ protected:
+  void StartSampleGame() {
+    SampleGame game;
+    game.folder = dir.Path();
+    ASSERT_TRUE(AddStartupAndSettings(game));
+    ASSERT_TRUE(AddGraphicsArchives(game));
+    ASSERT_TRUE(AddStory(game));
+    ASSERT_TRUE(AddScenePictures(game));
+    ASSERT_TRUE(AddWindows(game));
+    GetConfiguration().Clear();
+    ASSERT_TRUE(GetConfiguration().LoadFromBytes(game.config.Bytes()));
+    ResetResourceManagerForTesting();
+    OpenWindow();
+    core = std::make_unique<CGVXXCoreBasic>();
+    ASSERT_TRUE(core->Init());
+    ASSERT_EQ(GetSystemParameter().script.LabelJump(u"commands"), 0);
+  }
+
+  // "name:type:state" of every layer in drawing order, joined by blanks.
+  std::string Layers() const {
+    std::string out;
+    CGVXXObjectManagerBasic& m = core->GetLayerManager();
+    for (int32_t i = 0; i < m.CountLayers(); ++i) {
+      const UDIBNode* n = m.GetNode(i);
+      std::string name;
+      for (char16_t c : n->name) name += static_cast<char>(c);
+      out += (out.empty() ? "" : " ") + name + ":" + std::to_string(n->type) + ":" + std::to_string(n->state);
+    }
+    return out;
+  }
+
+  // Runs frames 20 ms apart until the program counter reaches `offset` or `limit` frames pass.
+  int RunUntil(int32_t offset, int limit) {
+    int frames = 0;
+    while (GetSystemParameter().script.GetProgramCounter() != offset && frames < limit) {
+      core->Update();
+      clock.clock.Advance(20);
+      ++frames;
+    }
+    return frames;
+  }
+
+  int32_t Label(const char16_t* name) const {
+    CScript& s = GetSystemParameter().script;
+    return s.GetLabelOffset(s.FindLabel(name));
+  }
+
+  static uint32_t Pixel(const platform::HeadlessDisplay::Frame& f, int x, int y) { return f.At(x, y); }
+};
+
+TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
+  StartSampleGame();
+  CScript& script = GetSystemParameter().script;
+  const int32_t title = Label(u"title");
+
+  // The first three commands, one per frame: the background, the event picture, the small one.
+  for (int i = 0; i < 3; ++i) core->Update();
+  EXPECT_EQ(Layers(), "bg_room:1:0 ev_meeting:2:0 bg01:2:0");
+  EXPECT_TRUE(core->IsSceneUnpresented());
+  core->Update();  // swap 1 and 2
+  EXPECT_EQ(Layers(), "bg_room:1:0 bg01:2:0 ev_meeting:2:0");
+  core->Update();  // layer 1 gets the street
+  EXPECT_EQ(Layers(), "bg_room:1:0 bg_street:2:0 ev_meeting:2:0");
+  core->Update();  // layer 2 hidden
+  EXPECT_EQ(Layers(), "bg_room:1:0 bg_street:2:0 ev_meeting:2:-1");
+  core->Update();  // and shown
+  EXPECT_EQ(Layers(), "bg_room:1:0 bg_street:2:0 ev_meeting:2:0");
+  for (int i = 0; i < 3; ++i) core->Update();  // frame, action, grayscale filter
+  EXPECT_EQ(Layers().substr(Layers().rfind(':') - 4), ":225:0");
+  core->Update();  // CG seen
+  core->Update();  // message window shown
+  EXPECT_TRUE(core->GetWindowManager().Find(kWindowMessage)->IsVisible());
+  EXPECT_TRUE(core->IsSceneUnpresented());
+
+  // The cross-fade, stepped on the following frames until its 500 ms are over (or shown at once
+  // while the effects are not there).
+  const std::size_t before = headless.display.frames.size();
+  core->Update();
+  EXPECT_FALSE(core->IsSceneUnpresented());
+  for (int i = 0; i < 30 && core->IsTransitionRunning(); ++i) {
+    clock.clock.Advance(20);
+    core->Update();
+  }
+  EXPECT_FALSE(core->IsTransitionRunning());
+  ASSERT_GT(headless.display.frames.size(), before);
+  // Under the grayscale filter every picture the layers drew is grey.
+  const auto& faded = headless.display.frames.back();
+  EXPECT_EQ(faded.width, 800);
+  for (auto [x, y] : {std::pair{10, 10}, {100, 100}, {400, 250}}) {
+    const uint32_t p = Pixel(faded, x, y);
+    EXPECT_NE(p & 0xFFFFFF, 0u) << x << "," << y;
+    EXPECT_EQ(p & 0xFF, (p >> 8) & 0xFF) << x << "," << y;
+    EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF) << x << "," << y;
+  }
+
+  // The rule wipe, the stop, the Nop; then the flash presents the white work surface once.
+  std::size_t flashFrom = 0;
+  for (int i = 0; i < 60; ++i) {
+    flashFrom = headless.display.frames.size();
+    core->Update();
+    clock.clock.Advance(20);
+    if (headless.display.frames.size() == flashFrom + 2 && !core->IsTransitionRunning() &&
+        Pixel(headless.display.frames[flashFrom], 400, 300) == 0xFFFFFFFFu)
+      break;
+  }
+  ASSERT_EQ(headless.display.frames.size(), flashFrom + 2);
+  EXPECT_EQ(Pixel(headless.display.frames[flashFrom], 0, 0), 0xFFFFFFFFu);
+  EXPECT_NE(Pixel(headless.display.frames[flashFrom + 1], 400, 300), 0xFFFFFFFFu);
+
+  // The sound commands keep their books while the players play nothing.
+  for (int i = 0; i < 9; ++i) core->Update();
+  // The wait: 0.5 s in wait mode, then on.
+  core->Update();
+  EXPECT_EQ(GetSystemParameter().coreMode, kModeWait);
+  EXPECT_NE(core->GetWaitDeadline(), 0u);
+
+  // The rest to the end, which returns to the title with the layers gone.
+  const int frames = RunUntil(title, 200);
+  EXPECT_LT(frames, 200);
+  EXPECT_EQ(script.GetProgramCounter(), title);
+  EXPECT_EQ(Layers(), "");
+  EXPECT_FALSE(core->GetWindowManager().Find(kWindowMessage)->IsVisible());
+  EXPECT_EQ(GetPlayFlags().current, 0u);
+  EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
+  // The black background was shown at once before the end.
+  EXPECT_EQ(Pixel(headless.display.frames.back(), 400, 300) & 0xFFFFFF, 0u);
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  EXPECT_TRUE(PendingCloses().empty());
+}
+
+}  // namespace
