@@ -1,5 +1,6 @@
 // The core's initialisation with and without each optional section and file, and its release.
-#include <sys/stat.h>
+#include <algorithm>
+#include <filesystem>
 
 #include "core/stopwatch.h"
 #include "platform/random/random.h"
@@ -74,9 +75,22 @@ TEST_F(CoreTest, SaveFolderThatCannotBeMadeIsReportedAndNoSaveIsWritten) {
             u"セーブデータ用のフォルダが作成できない為、ゲーム中のデータは一切保存されません。");
   EXPECT_EQ(dialogs.dialogs.boxes[0].caption, u"GVXX");
   EXPECT_FALSE(core->SavesEnabled());
+  // No save lands anywhere else meanwhile: the game folder keeps exactly what it had.
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
   EXPECT_FALSE(core->SaveCommon());
   EXPECT_FALSE(core->SaveSlot(1));
+  EXPECT_FALSE(core->SaveSlot(0));
   EXPECT_FALSE(core->SaveSlot(-1));
+  std::vector<std::string> after = listing();
+  // The log grows but stays the one file.
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(dir.ReadFile("save").size(), std::string_view("a file where the folder should be").size());
   // The box's text also reaches the log.
   EXPECT_TRUE(Logged(u"セーブデータ用のフォルダが作成できない為"));
 }
