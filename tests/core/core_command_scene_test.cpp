@@ -1,5 +1,6 @@
 // The sample game's command scene played by the engine core on the headless display, frame by
-// frame on the manual clock: the layers after each command and the frames it presents.
+// frame on the manual clock: the layers after each command and the frames it presents; and the
+// script's quit question answered on the engine's own message box.
 #include <string>
 #include <vector>
 
@@ -139,6 +140,37 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   EXPECT_EQ(Pixel(headless.display.frames.back(), 400, 300) & 0xFFFFFF, 0u);
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
   EXPECT_TRUE(PendingCloses().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoreTest, QuitQuestionAnsweredNoLetsTheScriptGoOn) {
+  WriteConfig();
+  testing_support::ScriptBuilder b;
+  b.Label(u"boot");
+  b.Plain(ScriptOpcode::QuitConfirm);
+  b.Command(ScriptOpcode::Image, {b.String(u"black"), 1});
+  b.Label(u"again");
+  b.Plain(ScriptOpcode::QuitConfirm);
+  b.Command(ScriptOpcode::Nop);
+  b.ToOffset(4, u"again");
+  b.Write();
+  OpenWindow();
+  core = std::make_unique<CGVXXCoreBasic>();
+  ASSERT_TRUE(core->Init());
+  dialogs.dialogs.answers = {platform::BoxAnswer::No, platform::BoxAnswer::Yes};
+  core->Update();
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
+  EXPECT_TRUE(PendingCloses().empty());
+  core->Update();  // the command after the question, not the question again
+  EXPECT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(core->GetLayerManager().CountLayers(), 1);
+  core->Update();
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(PendingCloses(), (std::vector<int>{1}));
 }
 
 }  // namespace
