@@ -5,6 +5,7 @@
 #include "core/stopwatch.h"
 #include "platform/random/random.h"
 #include "core_fixture.h"
+#include "settings/script_digest.h"
 #include "sound/sound_device.h"
 
 namespace {
@@ -241,4 +242,26 @@ TEST_F(CoreTest, SystemScreensExistOnlyForTheirButtons) {
     GetSystemParameter().script.Unload();
     GetMainWindow().Destroy();
   }
+}
+
+TEST(ScriptDigest, TheFileAsStoredInLowerCaseHex) {
+  testing_support::TempDir dir;
+  struct Case {
+    std::string bytes;
+    const char* digest;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+  };
+  for (const Case& c : cases) {
+    dir.WriteFile("gvxx.dat", c.bytes);
+    std::array<char, 32> out{};
+    ASSERT_TRUE(ComputeScriptDigest(out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.digest);
+  }
+  std::filesystem::remove(dir.Path() + "/gvxx.dat");
+  std::array<char, 32> kept;
+  kept.fill('x');
+  EXPECT_FALSE(ComputeScriptDigest(kept));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), std::string(32, 'x'));
 }
