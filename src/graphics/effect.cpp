@@ -1,0 +1,610 @@
+// The transition operations, plain forms (CEffect) and MMX forms (CEffectMMX). Each works on
+// whole screen-size buffers in buffer order (row 0 at the bottom) and handles any size: the
+// byte-wise blends run through effect_rows, the rest per pixel.
+#include "graphics/effect.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "graphics/effect_rows.h"
+
+namespace {
+
+using effect_rows::Target;
+
+uint8_t* Bytes(uint32_t* p) { return reinterpret_cast<uint8_t*>(p); }
+const uint8_t* Bytes(const uint32_t* p) { return reinterpret_cast<const uint8_t*>(p); }
+
+constexpr uint32_t kColour = 0x00FFFFFFu;
+constexpr uint32_t kAlpha = 0xFF000000u;
+
+inline int32_t Ch(uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); }
+
+// out's blue, green and red from colour, its alpha kept.
+inline uint32_t KeepAlpha(uint32_t out, uint32_t colour) { return (out & kAlpha) | (colour & kColour); }
+
+// f + ((w × (t − f)) >> 8) on blue, green and red.
+inline uint32_t MixColour(uint32_t f, uint32_t t, int32_t w) {
+  uint32_t r = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t a = Ch(f, shift);
+    r |= static_cast<uint32_t>(static_cast<uint8_t>(a + ((w * (Ch(t, shift) - a)) >> 8))) << shift;
+  }
+  return r;
+}
+
+// A blinds weight: w ≤ 0 the from pixel, w ≥ 255 the to pixel, else the colours mixed.
+inline void BlindPixel(uint32_t& out, uint32_t f, uint32_t t, int32_t w) {
+  if (w <= 0)
+    out = f;
+  else if (w >= 255)
+    out = t;
+  else
+    out = KeepAlpha(out, MixColour(f, t, w));
+}
+
+// Source positions of a zoom: trunc(half + z × (k − half)), or −1 outside 0..n − 1.
+void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
+  for (int32_t k = 0; k < n; ++k) {
+    const double v = half + z * (k - half);
+    table[static_cast<std::size_t>(k)] = v > -1.0 && v < n ? static_cast<int32_t>(v) : -1;
+  }
+}
+
+}  // namespace
+
+CEffect::CEffect(int32_t w, int32_t h) {
+  for (int32_t i = 0; i < 320; ++i) {
+    const float angle = static_cast<float>(i * 3.1415927 / 128);
+    sineTable[i] = static_cast<int32_t>(255.0 * std::sin(static_cast<double>(angle)));
+  }
+  if (w <= 0 || h <= 0) return;
+  try {
+    const int32_t across = (w + tileSize - 1) / tileSize, down = (h + tileSize - 1) / tileSize;
+    rowTable.assign(static_cast<std::size_t>(h), 0);
+    columnTable.assign(static_cast<std::size_t>(w), 0);
+    spanLeft.assign(static_cast<std::size_t>(h), 0);
+    spanRight.assign(static_cast<std::size_t>(h), 0);
+    tileMap.assign(static_cast<std::size_t>(across + down) * 64 * 64 * 2, 0);
+    tileAngles.assign(static_cast<std::size_t>(across + down), 0.0f);
+    width = w;
+    height = h;
+    byteSize = static_cast<int64_t>(w) * h * 4;
+    tilesAcross = across;
+    tilesDown = down;
+    diagonalCount = across + down;
+  } catch (const std::bad_alloc&) {
+    rowTable = {};
+    columnTable = {};
+    spanLeft = {};
+    spanRight = {};
+    tileMap = {};
+    tileAngles = {};
+  }
+}
+
+CEffect::~CEffect() = default;
+
+void CEffect::CopyAll(uint32_t* out, const uint32_t* picture) const {
+  if (byteSize > 0) std::memcpy(out, picture, static_cast<std::size_t>(byteSize));
+}
+
+bool CEffect::Fade(uint32_t* out, const uint32_t* picture, int32_t a) {
+  effect_rows::Scale(Bytes(out), Bytes(picture), static_cast<std::size_t>(byteSize), a);
+  return true;
+}
+
+bool CEffect::CrossFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  if (a == 0)
+    CopyAll(out, from);
+  else if (a >= 255)
+    CopyAll(out, to);
+  else
+    effect_rows::Lerp(Bytes(out), Bytes(from), Bytes(to), static_cast<std::size_t>(byteSize), a, Target::kTo);
+  return true;
+}
+
+bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
+  if (a < 64) {
+    CopyAll(out, picture);
+    return true;
+  }
+  // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1: column sums run down
+  // the rows, a row sum runs along them, and the counts follow the cut at the edges.
+  const int32_t r = a >> 5;
+  const int32_t w = width, h = height;
+  std::vector<uint32_t> columns(static_cast<std::size_t>(w) * 3, 0);
+  // floor(sum / count) as (sum × ceil(2^32 / count)) >> 32, exact for sums below 2^16.
+  std::vector<uint64_t> reciprocal(static_cast<std::size_t>(4 * r * r) + 1, 0);
+  for (std::size_t c = 1; c < reciprocal.size(); ++c) reciprocal[c] = ((uint64_t{1} << 32) + c - 1) / c;
+  auto addRow = [&](int32_t row, int sign) {
+    const uint32_t* p = picture + static_cast<std::size_t>(row) * w;
+    for (int32_t j = 0; j < w; ++j)
+      for (int k = 0; k < 3; ++k)
+        columns[static_cast<std::size_t>(j) * 3 + k] += static_cast<uint32_t>(sign * Ch(p[j], 8 * k));
+  };
+  for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, 1);
+  for (int32_t i = 0; i < h; ++i) {
+    if (i + r - 1 < h) addRow(i + r - 1, 1);
+    if (i - r - 1 >= 0) addRow(i - r - 1, -1);
+    const int32_t rows = std::min(h - 1, i + r - 1) - std::max(0, i - r) + 1;
+    uint32_t sum[3] = {0, 0, 0};
+    auto addColumn = [&](int32_t j, int sign) {
+      for (int k = 0; k < 3; ++k) sum[k] += static_cast<uint32_t>(sign) * columns[static_cast<std::size_t>(j) * 3 + k];
+    };
+    for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) addColumn(j, 1);
+    uint32_t* o = out + static_cast<std::size_t>(i) * w;
+    for (int32_t j = 0; j < w; ++j) {
+      if (j + r - 1 < w) addColumn(j + r - 1, 1);
+      if (j - r - 1 >= 0) addColumn(j - r - 1, -1);
+      const int32_t count = rows * (std::min(w - 1, j + r - 1) - std::max(0, j - r) + 1);
+      const uint64_t m = reciprocal[static_cast<std::size_t>(count)];
+      uint32_t v = 0;
+      for (int k = 0; k < 3; ++k) v |= static_cast<uint32_t>((sum[k] * m) >> 32) << (8 * k);
+      o[j] = v;  // alpha 0
+    }
+  }
+  return true;
+}
+
+bool CEffect::Negate(uint32_t* out, const uint32_t* picture) {
+  const std::size_t n = PixelCount();
+  for (std::size_t i = 0; i < n; ++i) out[i] = ~picture[i];
+  return true;
+}
+
+bool CEffect::Grayscale(uint32_t* out, const uint32_t* picture, int32_t a) {
+  const std::size_t n = PixelCount();
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint32_t p = picture[i];
+    const int32_t g = (Ch(p, 0) + 4 * Ch(p, 8) + 2 * Ch(p, 16)) / 7;
+    out[i] = KeepAlpha(out[i], MixColour(p, g * 0x010101u, a));
+  }
+  return true;
+}
+
+bool CEffect::AddFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  effect_rows::Lerp(Bytes(out), Bytes(from), Bytes(to), static_cast<std::size_t>(byteSize), a, Target::kSaturatedSum);
+  return true;
+}
+
+bool CEffect::SubtractFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  effect_rows::Lerp(Bytes(out), Bytes(from), Bytes(to), static_cast<std::size_t>(byteSize), a,
+                    Target::kClampedDifference);
+  return true;
+}
+
+bool CEffect::GridDissolve(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  if (a >= 224) {
+    CopyAll(out, to);
+    return true;
+  }
+  const bool early = a < 112;
+  const uint32_t* base = early ? from : to;
+  const uint32_t* grid = early ? to : from;
+  const int32_t step = early ? 8 - (a >> 4) : (a >> 4) - 4;
+  CopyAll(out, base);
+  for (int32_t i = 0; i < height; i += step)
+    for (int32_t j = 0; j < width; j += step) {
+      const std::size_t k = static_cast<std::size_t>(i) * width + j;
+      out[k] = KeepAlpha(out[k], grid[k]);
+    }
+  return true;
+}
+
+bool CEffect::RuleWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, const uint32_t* rule, int32_t a) {
+  effect_rows::Rule(Bytes(out), Bytes(from), Bytes(to), Bytes(rule), static_cast<std::size_t>(byteSize), a);
+  return true;
+}
+
+bool CEffect::SoftRuleWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, const uint32_t* rule,
+                           int32_t a) {
+  effect_rows::SoftRule(Bytes(out), Bytes(from), Bytes(to), Bytes(rule), static_cast<std::size_t>(byteSize), a, 256);
+  return true;
+}
+
+namespace {
+
+// The two triangles of the hexagram, as angle offsets of their vertices.
+constexpr int32_t kStarOffsets[2][3] = {{0, 85, -86}, {42, 128, -43}};
+
+}  // namespace
+
+bool CEffect::StarWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  CopyAll(out, from);
+  const int32_t cx = width >> 1, cy = height >> 1, radius = 3 * a, b = -(a >> 1);
+  for (const auto& offsets : kStarOffsets) {
+    int32_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      x[k] = cx - ((Sin(b + offsets[k]) * radius) >> 8);
+      y[k] = cy + ((Cos(b + offsets[k]) * radius) >> 8);
+    }
+    FillTriangle(out, x, y, to);
+  }
+  return true;
+}
+
+bool CEffect::SwirlStarWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  CopyAll(out, from);
+  const int32_t radius = 4 * a;
+  const int32_t cx = (width >> 1) + ((Sin(4 * a) * 4 * a) >> 10);
+  const int32_t cy = (height >> 1) + ((Cos(4 * a) * 4 * a) >> 10);
+  for (const auto& offsets : kStarOffsets) {
+    int32_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      x[k] = cx + ((Sin(a + offsets[k]) * radius) >> 8);
+      y[k] = cy + ((Cos(a + offsets[k]) * radius) >> 8);
+    }
+    FillTriangle(out, x, y, to);
+  }
+  return true;
+}
+
+// Picture pixel n goes to n − (dy × width + dx), where that lies in the buffer: a horizontal
+// shift runs on into the neighbouring row, as one moved block does.
+void CEffect::Shake(uint32_t* out, const uint32_t* picture, int32_t dx, int32_t dy) {
+  const int64_t n = static_cast<int64_t>(PixelCount());
+  const int64_t shift = static_cast<int64_t>(dy) * width + dx;
+  if (shift >= n || -shift >= n) return;
+  if (shift >= 0)
+    std::memcpy(out, picture + shift, static_cast<std::size_t>(n - shift) * 4);
+  else
+    std::memcpy(out - shift, picture, static_cast<std::size_t>(n + shift) * 4);
+}
+
+bool CEffect::ShakeXY(uint32_t* out, const uint32_t* picture, int32_t a) {
+  const int32_t k = -4 * a;
+  Shake(out, picture, ((4 * a - 768) * Sin(k)) >> 12, Cos(k) >> 5);
+  return true;
+}
+
+bool CEffect::ShakeX(uint32_t* out, const uint32_t* picture, int32_t a) {
+  Shake(out, picture, ((4 * a - 768) * Sin(-4 * a)) >> 12, 0);
+  return true;
+}
+
+bool CEffect::ShakeY(uint32_t* out, const uint32_t* picture, int32_t a) {
+  Shake(out, picture, 0, Cos(-4 * a) >> 4);
+  return true;
+}
+
+bool CEffect::Rotate(uint32_t* out, const uint32_t* picture, int32_t a) {
+  const int32_t s = Sin(a), c = Cos(a), hw = width >> 1, hh = height >> 1;
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t d = i - hh;
+    const int32_t rowX = hw - ((s * d) >> 8), rowY = ((c * d) >> 8) + hh;
+    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
+      const int32_t y = rowY + ((s * (j - hw)) >> 8);
+      o[j] = x >= 0 && x < width && y >= 0 && y < height ? picture[static_cast<std::size_t>(y) * width + x] : 0;
+    }
+  }
+  return true;
+}
+
+void CEffect::Zoom(uint32_t* out, const uint32_t* picture, double z) {
+  ZoomTable(columnTable, width, width >> 1, z);
+  ZoomTable(rowTable, height, height >> 1, z);
+  for (int32_t i = 0; i < height; ++i) {
+    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (y < 0) {
+      std::fill(o, o + width, 0u);
+      continue;
+    }
+    const uint32_t* src = picture + static_cast<std::size_t>(y) * width;
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t x = columnTable[static_cast<std::size_t>(j)];
+      o[j] = x < 0 ? 0 : src[x];
+    }
+  }
+}
+
+bool CEffect::ZoomIn(uint32_t* out, const uint32_t* picture, int32_t a) {
+  Zoom(out, picture, 1.0 / ((a + 64) / 64.0));
+  return true;
+}
+
+bool CEffect::ZoomFromCentre(uint32_t* out, const uint32_t* picture, int32_t a) {
+  Zoom(out, picture, 1.0 / ((a + 1) / 256.0));
+  return true;
+}
+
+// Painting each anchor's colour over rows and columns anchor − r .. anchor + 2r − 1 in increasing
+// order leaves every pixel with the highest anchor whose cell reaches it, which is computed here
+// directly.
+bool CEffect::Mosaic(uint32_t* out, const uint32_t* picture, int32_t a) {
+  if (a <= 15) {
+    CopyAll(out, picture);
+    return true;
+  }
+  const int32_t r = a >> 3, cell = 2 * r;
+  auto anchor = [&](int32_t p, int32_t n) { return std::min((p + r) / cell * cell, (n - 1) / cell * cell); };
+  for (int32_t j = 0; j < width; ++j) columnTable[static_cast<std::size_t>(j)] = anchor(j, width);
+  for (int32_t i = 0; i < height; ++i) {
+    const uint32_t* src = picture + static_cast<std::size_t>(anchor(i, height)) * width;
+    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    for (int32_t j = 0; j < width; ++j) o[j] = KeepAlpha(o[j], src[columnTable[static_cast<std::size_t>(j)]]);
+  }
+  return true;
+}
+
+// kind 0: a weight per column; 1 and 2: per row, counted from the top or from the bottom.
+void CEffect::Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a, int kind) {
+  if (a == 0) {
+    CopyAll(out, from);
+    return;
+  }
+  if (a >= 255) {
+    CopyAll(out, to);
+    return;
+  }
+  auto stripe = [](int32_t n) { return 8 * (n >> 4) + 8 * (n & 15); };
+  const int32_t rowBase = (a * 616) >> 8;
+  for (int32_t i = 0; i < height; ++i) {
+    const std::size_t row = static_cast<std::size_t>(i) * width;
+    const int32_t rowWeight = kind == 1 ? rowBase - stripe(height - 1 - i) : rowBase - stripe(i);
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t w = kind == 0 ? 3 * a - stripe(j) : rowWeight;
+      BlindPixel(out[row + j], from[row + j], to[row + j], w);
+    }
+  }
+}
+
+bool CEffect::VerticalBlinds(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  Blinds(out, from, to, a, 0);
+  return true;
+}
+
+bool CEffect::BlindsUp(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  Blinds(out, from, to, a, 1);
+  return true;
+}
+
+bool CEffect::BlindsDown(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  Blinds(out, from, to, a, 2);
+  return true;
+}
+
+bool CEffect::DitherDissolve(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  if (a <= 15) {
+    CopyAll(out, from);
+    return true;
+  }
+  static constexpr int32_t kThreshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int32_t level = a >> 4;
+  // Any size: the matrix repeats by row and column, so partial blocks at the edges need nothing
+  // beyond the buffers.
+  for (int32_t i = 0; i < height; ++i) {
+    const std::size_t row = static_cast<std::size_t>(i) * width;
+    const int32_t* t = kThreshold[i & 3];
+    for (int32_t j = 0; j < width; ++j) out[row + j] = level >= t[j & 3] ? to[row + j] : from[row + j];
+  }
+  return true;
+}
+
+bool CEffect::MagnifyTables(int32_t a, int32_t& level) {
+  level = a < 51 ? 255 : static_cast<int32_t>(std::floor((1.0 - (a - 51) / 204.0) * 255.0));
+  if (level == 0) return false;
+  const double z = 1.0 / (a / 255.0 + 1.05);
+  auto fill = [z](std::vector<int32_t>& table, int32_t n) {
+    const double half = n / 2.0;
+    for (int32_t k = 0; k < n; ++k) {
+      const double v = std::floor(half + z * (k - half));
+      table[static_cast<std::size_t>(k)] = v >= 0 && v < n ? static_cast<int32_t>(v) : -1;
+    }
+  };
+  fill(rowTable, height);
+  fill(columnTable, width);
+  return true;
+}
+
+bool CEffect::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
+  int32_t level;
+  if (!MagnifyTables(a, level)) {
+    CopyAll(out, picture);
+    return true;
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (y < 0) continue;
+    const std::size_t row = static_cast<std::size_t>(i) * width;
+    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t x = columnTable[static_cast<std::size_t>(j)];
+      if (x < 0) continue;
+      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
+      uint32_t v = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
+        const int32_t bright = mc + (255 - mc) * 102 / 255;
+        const int32_t w = level * Ch(weight, shift) / 255;
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bc + (((bright - bc) * w) >> 8))) << shift;
+      }
+      out[row + j] = KeepAlpha(out[row + j], v);
+    }
+  }
+  return true;
+}
+
+bool CEffect::TileFlip(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  if (a == 0) {
+    CopyAll(out, from);
+    return true;
+  }
+  if (a >= 255) {
+    CopyAll(out, to);
+    return true;
+  }
+  if (byteSize > 0) std::memset(out, 0, static_cast<std::size_t>(byteSize));
+  // Single precision throughout, as the tile map was always computed.
+  const float o = static_cast<float>((diagonalCount + 35) * a * 5) / 255.0f;
+  const float s = std::sin(0.7853981f), c = std::cos(0.7853981f);
+  for (int32_t d = 0; d < diagonalCount; ++d) {
+    const float angle = std::clamp(o - 5.0f * static_cast<float>(d), 0.0f, 180.0f);
+    tileAngles[static_cast<std::size_t>(d)] = angle;
+    if (angle <= 10.0f || angle >= 170.0f) continue;
+    const float squash = std::cos(angle * 3.1415925f / 180.0f);
+    uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
+    for (int32_t k = -32; k < 32; ++k)
+      for (int32_t l = -32; l < 32; ++l) {
+        const float fl = static_cast<float>(l), fk = static_cast<float>(k);
+        const float along = squash * (c * fl + s * fk);
+        const float across = fk * c - s * fl;
+        const int32_t column = 32 + static_cast<int32_t>(std::floor(c * along - s * across));
+        const int32_t row = 32 + static_cast<int32_t>(std::floor(c * across + s * along));
+        uint8_t* entry = map + (static_cast<std::size_t>(k + 32) * 64 + static_cast<std::size_t>(l + 32)) * 2;
+        const bool inside = column >= 0 && column < 64 && row >= 0 && row < 64;
+        entry[0] = inside ? static_cast<uint8_t>(column) : 255;
+        entry[1] = inside ? static_cast<uint8_t>(row) : 255;
+      }
+  }
+  for (int32_t ty = 0; ty < tilesDown; ++ty)
+    for (int32_t tx = 0; tx < tilesAcross; ++tx) {
+      const int32_t d = ty + tx;
+      const float angle = tileAngles[static_cast<std::size_t>(d)];
+      const int32_t x0 = tx * 64, y0 = ty * 64;
+      const int32_t tw = std::min(64, width - x0), th = std::min(64, height - y0);
+      if (angle <= 10.0f || angle >= 170.0f) {
+        const uint32_t* src = angle <= 10.0f ? from : to;
+        for (int32_t k = 0; k < th; ++k) {
+          const std::size_t at = static_cast<std::size_t>(y0 + k) * width + x0;
+          std::memcpy(out + at, src + at, static_cast<std::size_t>(tw) * 4);
+        }
+        continue;
+      }
+      const bool back = angle > 90.0f;
+      const uint32_t* src = back ? to : from;
+      const uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
+      for (int32_t k = 0; k < th; ++k)
+        for (int32_t l = 0; l < tw; ++l) {
+          const uint8_t* entry = map + (static_cast<std::size_t>(k) * 64 + static_cast<std::size_t>(l)) * 2;
+          if (entry[0] == 255) continue;
+          int32_t column = entry[0], row = entry[1];
+          if (back) {
+            const int32_t mirroredColumn = 63 - row;
+            row = 63 - column;
+            column = mirroredColumn;
+          }
+          if (column >= tw || row >= th) continue;
+          out[static_cast<std::size_t>(y0 + row) * width + x0 + column] =
+              src[static_cast<std::size_t>(y0 + k) * width + x0 + l];
+        }
+    }
+  return true;
+}
+
+void CEffect::TraceEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  auto widen = [this](int64_t row, int64_t x) {
+    if (row < 0 || row >= height) return;
+    const int32_t cx = static_cast<int32_t>(std::clamp<int64_t>(x, 0, width - 1));
+    int32_t& left = spanLeft[static_cast<std::size_t>(row)];
+    int32_t& right = spanRight[static_cast<std::size_t>(row)];
+    left = std::min(left, cx);
+    right = std::max(right, cx);
+  };
+  if (height <= 0) return;
+  if (x0 == x1) {
+    const int64_t lo = std::max<int64_t>(std::min(y0, y1), 0), hi = std::min<int64_t>(std::max(y0, y1), height - 1);
+    for (int64_t row = lo; row <= hi; ++row) widen(row, x0);
+    return;
+  }
+  if (y0 == y1) {
+    widen(y0, std::min(x0, x1));
+    widen(y0, std::max(x0, x1));
+    return;
+  }
+  const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+  const int64_t sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+  const int64_t major = std::max(std::abs(dx), std::abs(dy)), minor = std::min(std::abs(dx), std::abs(dy));
+  const bool alongX = std::abs(dx) >= std::abs(dy);
+  int64_t x = x0, y = y0, error = 0;
+  for (int64_t step = 0; step < major; ++step) {
+    widen(y, x);
+    if (alongX) x += sx; else y += sy;
+    error += minor;
+    if (error >= major) {
+      error -= major;
+      if (alongX) y += sy; else x += sx;
+    }
+  }
+}
+
+void CEffect::FillTriangle(uint32_t* out, const int32_t x[3], const int32_t y[3], const uint32_t* source) {
+  std::fill(spanLeft.begin(), spanLeft.end(), INT_MAX);
+  std::fill(spanRight.begin(), spanRight.end(), INT_MIN);
+  TraceEdge(x[0], y[0], x[1], y[1]);
+  TraceEdge(x[1], y[1], x[2], y[2]);
+  TraceEdge(x[2], y[2], x[0], y[0]);
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t left = spanLeft[static_cast<std::size_t>(i)], right = spanRight[static_cast<std::size_t>(i)];
+    if (right < left) continue;
+    const std::size_t at = static_cast<std::size_t>(i) * width + left;
+    std::memcpy(out + at, source + at, static_cast<std::size_t>(right - left + 1) * 4);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The MMX forms
+
+CEffectMMX::~CEffectMMX() = default;
+
+bool CEffectMMX::Fade(uint32_t* out, const uint32_t* picture, int32_t a) { return CEffect::Fade(out, picture, a); }
+
+// (f × (256 − a) + t × a) >> 8 at every a: at 255 that is (f + 255 t) >> 8, not t.
+bool CEffectMMX::CrossFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  effect_rows::Lerp(Bytes(out), Bytes(from), Bytes(to), static_cast<std::size_t>(byteSize), a, Target::kTo);
+  return true;
+}
+
+bool CEffectMMX::AddFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  return CEffect::AddFade(out, from, to, a);
+}
+
+bool CEffectMMX::SubtractFade(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
+  return CEffect::SubtractFade(out, from, to, a);
+}
+
+bool CEffectMMX::RuleWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, const uint32_t* rule, int32_t a) {
+  return CEffect::RuleWipe(out, from, to, rule, a);
+}
+
+// The weight stops at 255, so a fully switched byte is (t × 255 + f) >> 8.
+bool CEffectMMX::SoftRuleWipe(uint32_t* out, const uint32_t* from, const uint32_t* to, const uint32_t* rule,
+                              int32_t a) {
+  effect_rows::SoftRule(Bytes(out), Bytes(from), Bytes(to), Bytes(rule), static_cast<std::size_t>(byteSize), a, 255);
+  return true;
+}
+
+bool CEffectMMX::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
+  int32_t level;
+  if (!MagnifyTables(a, level)) {
+    CopyAll(out, picture);
+    return true;
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (y < 0) continue;
+    const std::size_t row = static_cast<std::size_t>(i) * width;
+    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t x = columnTable[static_cast<std::size_t>(j)];
+      if (x < 0) continue;
+      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
+      uint32_t v = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
+        const int32_t bright = mc + (((255 - mc) * 102) >> 8);
+        const int32_t w = (level * Ch(weight, shift)) >> 8;
+        const int32_t mixed = (bright * w + bc * (255 - w)) >> 8;
+        v |= static_cast<uint32_t>(std::clamp(mixed, 0, 255)) << shift;
+      }
+      out[row + j] = v;
+    }
+  }
+  return true;
+}
