@@ -124,10 +124,10 @@ bool CGVXXCoreBasic::InitSteps() {
 
   try {
     if (cpu.mmx) {
-      transition = std::make_unique<CEffectMMX>();
+      transition = std::make_unique<CEffectMMX>(mainWindow.gameWidth, mainWindow.gameHeight);
       MmxAvailable = true;
     } else {
-      transition = std::make_unique<CEffect>();
+      transition = std::make_unique<CEffect>(mainWindow.gameWidth, mainWindow.gameHeight);
     }
   } catch (const std::exception&) {
     return false;

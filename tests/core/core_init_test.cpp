@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/stopwatch.h"
+#include "graphics/effect.h"
 #include "platform/random/random.h"
 #include "core_fixture.h"
 #include "settings/script_digest.h"
@@ -29,7 +30,9 @@ TEST_F(CoreTest, InitMakesFoldersSurfacesWindowsAndLogsBeginAndEnd) {
   for (const char* name : {"mesg", "game", "info", "lvmt"}) EXPECT_NE(wm.FindByName(name), nullptr) << name;
   EXPECT_EQ(wm.Find(ReadUInt32LE("cgvw")), nullptr);
   EXPECT_EQ(GetSystemParameter().objectManager, &core->GetLayerManager());
-  EXPECT_NE(core->GetTransition(), nullptr);
+  ASSERT_NE(core->GetTransition(), nullptr);
+  EXPECT_EQ(core->GetTransition()->Width(), 800);  // the game size, as the surfaces
+  EXPECT_EQ(core->GetTransition()->Height(), 600);
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
   EXPECT_TRUE(Logged(u"CGVXXCoreBasic::Init > begin\n"));
   EXPECT_TRUE(Logged(u"CGVXXCoreBasic::Init > end\n"));
