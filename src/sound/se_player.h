@@ -1,25 +1,58 @@
-// The sound-effect player: a one-shot group and a looping group, each with its volume. The
-// effects themselves join with the static and streaming tracks.
+// The sound-effect player: a one-shot group (volume kind "se") and a looping group (any other
+// kind, "bgs"), each a list of streaming tracks in the order they were started.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sound/audio_track.h"
+
+struct SeEntry {
+  std::u16string name;
+  std::unique_ptr<CAudioTrack_OGG> track;
+};
+
+struct SeGroup {
+  float volume = 1.0f;
+  std::vector<SeEntry> entries;
+};
 
 class CSePlayer {
  public:
+  CSePlayer();
+  ~CSePlayer();
+  CSePlayer(const CSePlayer&) = delete;
+  CSePlayer& operator=(const CSePlayer&) = delete;
+
+  // Starts the se-category effect: loop count 0 once, n more passes, negative endless (the
+  // looping group). False for a null name, no device or no such effect.
+  bool Play(const char16_t* name, int32_t loopCount);
+  // Removes the first entry of that exact name, group 0 first.
+  void Stop(const char16_t* name);
+  // The first effect of that name in the group of the kind (2 one-shot, else looping) only.
+  void StopInGroup(int kind, const char16_t* name);
+  // Kind 2 empties the one-shot group, any other kind the looping group.
+  void StopGroup(int kind);
+  void StopAll();
   // kind 2 ("se") sets the one-shot group, any other kind the looping group; v is cut to 0..1.
   void SetGroupVolume(int kind, float v);
-  float GetGroupVolume(int group) const { return groupVolumes_[group == 0 ? 0 : 1]; }
-  // Stops and deletes every track; there are none until the effect playback exists.
-  void Clear() {}
-  // Until the effect playback exists nothing plays: Play reports failure and the stops have
-  // nothing to stop.
-  bool Play(const char16_t* /*name*/, int /*loopCount*/) { return false; }
-  void Stop(const char16_t* /*name*/) {}
-  // The first effect of that name in the group of the kind (2 one-shot, else looping) only.
-  void StopInGroup(int /*kind*/, const char16_t* /*name*/) {}
-  void StopGroup(int /*kind*/) {}
-  void StopAll() {}
+  float GetGroupVolume(int group) const;
+  void ApplyVolume();
+  // The sound-effect block of save\common.dat; Load stores the two values as read and applies
+  // them, false (nothing changed) when the block is short.
+  void Save(std::vector<uint8_t>& out) const;
+  bool Load(const uint8_t*& p, const uint8_t* end);
+  void Init();
+  // Stops and deletes every track and removes the groups.
+  void Clear();
+
+  const SeGroup* Group(int group) const;
+  bool IsPlaying(const char16_t* name) const;
 
  private:
-  float groupVolumes_[2] = {1.0f, 1.0f};
+  std::vector<SeGroup> groups_;
 };
 
 CSePlayer& GetSePlayer();

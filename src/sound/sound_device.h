@@ -1,8 +1,13 @@
-// The process-wide sound device holder and the master volume that scales every sound. For now
-// only the master volume is here; the device itself joins with the sound output.
+// The process-wide sound device holder and the master volume that scales every sound, with the
+// conversions from linear volumes and pans to the buffer units. Without a device every sound
+// operation does nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+
+#include "platform/sound/sound.h"
 
 // Shared numbering of the volumes of the sound players and the config screen.
 enum VolumeKind : int {
@@ -15,26 +20,55 @@ enum VolumeKind : int {
   kVolumeAttenuatedBgm = 6,
 };
 
+// COM-style results of the track operations.
+constexpr int32_t kSoundOk = 0;
+constexpr int32_t kSoundFail = static_cast<int32_t>(0x80004005u);
+
 class CSoundDevice {
  public:
+  CSoundDevice() = default;
+  ~CSoundDevice();
+  CSoundDevice(const CSoundDevice&) = delete;
+  CSoundDevice& operator=(const CSoundDevice&) = delete;
+
+  // The start-up of the core: reads "disable audio", "force create buffer" and "disable global
+  // focus" of section "system", creates the device and, unless start-up option bit 0 is set,
+  // preloads the system sounds "done", "cancel" and "check".
+  void Initialize(void* mainWindow, uint16_t startupOptions);
+  // Creates the device unless it exists; the failing result code, logged, or 0.
+  int32_t Create(void* mainWindow);
+  bool IsCreated() const { return device_ != nullptr; }
+  // Drops the device (tests; the buffers made on it keep their own mixer alive).
+  void Destroy();
+  bool SetPrimaryFormat();
+
   // Stores v cut to 0..1; running tracks are not touched (the caller re-applies the players).
   void SetMasterVolume(float v);
-  float GetMasterVolume() const { return masterVolume_; }
+  float GetMasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
 
-  // Until the sound output exists no device can be made: every sound operation then does
-  // nothing, as with "disable audio". Create returns the failing result code.
-  bool IsCreated() const { return false; }
-  int32_t Create(void* /*mainWindow*/) { return static_cast<int32_t>(0x80004005u); }
-  void SetForceCreateBuffer(bool on) { forceCreateBuffer_ = on; }
-  bool GetForceCreateBuffer() const { return forceCreateBuffer_; }
+  void SetForceCreateBuffer(bool on) { forceRecreate_ = on; }
+  bool GetForceCreateBuffer() const { return forceRecreate_; }
   // 0x8000: buffers keep playing while the window is inactive (global focus), or 0.
-  void SetBufferFlags(uint32_t flags) { bufferFlags_ = flags; }
-  uint32_t GetBufferFlags() const { return bufferFlags_; }
+  void SetBufferFlags(uint32_t flags) { bufferCaps_ = flags; }
+  uint32_t GetBufferFlags() const { return bufferCaps_; }
+  // The main window's activation, for buffers without global focus.
+  void SetApplicationActive(bool active);
+
+  // A secondary buffer with the device's capability flags added: E_FAIL without a device.
+  int32_t CreateBuffer(uint32_t flags, uint32_t bytes, const platform::sound::WaveFormat& format,
+                       std::shared_ptr<platform::sound::ISoundBuffer>& out);
+
+  // Linear volume (times the master volume) to hundredths of a dB, -10000 for silence.
+  int32_t ToAttenuation(float v) const;
+  // -1 (left) .. +1 (right) to -10000..10000.
+  static int32_t ToPan(float pan);
 
  private:
-  float masterVolume_ = 1.0f;
-  bool forceCreateBuffer_ = false;
-  uint32_t bufferFlags_ = 0x8000u;
+  std::unique_ptr<platform::sound::ISoundDevice> device_;
+  std::atomic<float> masterVolume_{1.0f};
+  bool forceRecreate_ = false;
+  uint32_t bufferCaps_ = 0;
 };
 
 CSoundDevice& GetSoundDevice();
+float GetMasterVolume();

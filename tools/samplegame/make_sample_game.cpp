@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       {"story", AddStory},
       {"scene pictures", AddScenePictures},
       {"windows", AddWindows},
+      {"sounds", AddSounds},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

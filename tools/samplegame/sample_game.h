@@ -33,3 +33,6 @@ void AddCommandScene(testing_support::ScriptBuilder& s);
 bool AddScenePictures(SampleGame& game);
 // The message window's pictures and its "message window" layout.
 bool AddWindows(SampleGame& game);
+// Music in a bgm archive, an effect and the system sounds in the se folder, a voice in the voice
+// folder, all Ogg Vorbis.
+bool AddSounds(SampleGame& game);

@@ -1,0 +1,230 @@
+// The volume scale, streaming tracks on the capture backend (priming, a short sound played once,
+// endless loops, fades on the manual clock, buffer re-creation) and static tracks.
+#include <gtest/gtest.h>
+
+#include "platform/clock/manual/manual_clock.h"
+#include "platform/sound/null/null_sound.h"
+#include "sound/audio_track.h"
+#include "sound/audio_track_static.h"
+#include "sound_fixture.h"
+
+namespace {
+
+using testing_support::OggTone;
+namespace ps = platform::sound;
+
+int32_t BufferVolume(ps::ISoundBuffer* b) {
+  int32_t v = 1;
+  if (b) b->GetVolume(&v);
+  return v;
+}
+
+TEST(VolumeScale, LinearVolumesAndPansConvertAsTheBuffersExpect) {
+  CSoundDevice& device = GetSoundDevice();
+  struct Case {
+    float master, v;
+    int32_t expected;
+  } cases[] = {{1, 1, 0},          {1, 0.5f, -602}, {1, 0.1f, -2000},    {1, 0.01f, -4000}, {0.5f, 0.5f, -1204},
+               {0, 1, -10000},     {1, 0, -10000},  {1, 1e-9f, -10000}, {1, 2.0f, 0},      {1, -1.0f, -10000}};
+  for (const Case& c : cases) {
+    device.SetMasterVolume(c.master);
+    EXPECT_EQ(device.ToAttenuation(c.v), c.expected) << c.master << " " << c.v;
+  }
+  device.SetMasterVolume(1.5f);
+  EXPECT_EQ(device.GetMasterVolume(), 1.0f);
+  device.SetMasterVolume(-2.0f);
+  EXPECT_EQ(device.GetMasterVolume(), 0.0f);
+  device.SetMasterVolume(1.0f);
+  EXPECT_EQ(CSoundDevice::ToPan(-1.0f), -10000);
+  EXPECT_EQ(CSoundDevice::ToPan(0.25f), 2500);
+  EXPECT_EQ(CSoundDevice::ToPan(3.0f), 10000);
+}
+
+TEST(SoundDeviceStartup, DisabledAudioOrNoDeviceLeavesEverySoundSilent) {
+  testing_support::TempDir dir;
+  platform::sound::ScopedNullSound none;
+  GetSoundDevice().Destroy();
+  GetConfiguration().Clear();
+  GetConfiguration().LoadFromBytes("[system]\r\ndisable audio = 1\r\n");
+  GetSoundDevice().Initialize(nullptr, 0);
+  EXPECT_FALSE(GetSoundDevice().IsCreated());
+  GetConfiguration().Clear();
+  GetConfiguration().LoadFromBytes("[system]\r\nforce create buffer = 1\r\n");
+  GetSoundDevice().Initialize(nullptr, 0x8);
+  EXPECT_FALSE(GetSoundDevice().IsCreated());
+  EXPECT_TRUE(GetSoundDevice().GetForceCreateBuffer());
+  EXPECT_EQ(GetSoundDevice().GetBufferFlags(), 0u);
+  CAudioTrack_OGG track;
+  track.Init();
+  EXPECT_EQ(track.Play(1.0f), kSoundOk);
+  EXPECT_EQ(track.SetVolume(0.5f), kSoundOk);
+  EXPECT_EQ(track.FadeOut(1.0f), kSoundOk);
+  EXPECT_FALSE(track.IsPlaying());
+  GetConfiguration().Clear();
+  GetSoundDevice().SetForceCreateBuffer(false);
+}
+
+struct TrackTest : SoundTest {};
+
+TEST_F(TrackTest, OpenWithoutInitOrHandleFails) {
+  CAudioTrack_OGG track;
+  Put("se", "tone", OggTone(2, 44100, 0.5));
+  EXPECT_EQ(track.Open(Handle(kResourceSe, u"tone")), kSoundFail);
+  ASSERT_TRUE(track.Init());
+  EXPECT_FALSE(track.Init());
+  EXPECT_EQ(track.Open(ResourceHandle()), kSoundFail);
+  Put("se", "junk", std::vector<uint8_t>(3000, 7));
+  EXPECT_EQ(track.Open(Handle(kResourceSe, u"junk")), kSoundFail);
+}
+
+TEST_F(TrackTest, AShortSoundIsReadyAtOnceAndPlaysOnceThenStops) {
+  Put("se", "tone", OggTone(2, 44100, 0.5, 440, 0.5));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"tone")), kSoundOk);
+  EXPECT_NEAR(track.GetDuration(), 0.5f, 0.001f);
+  EXPECT_FALSE(track.IsPlaying());
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  EXPECT_TRUE(track.IsPlaying());
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 6.0));
+  // It played for about its length (the cursor stops at the end of the data, not of the ring).
+  auto rec = capture.system.Recorded();
+  EXPECT_GT(Peak(), 12000);
+  std::size_t lastLoud = 0;
+  for (std::size_t i = 0; i < rec.size(); ++i) {
+    if (std::abs(rec[i]) > 1000) lastLoud = i;
+  }
+  EXPECT_NEAR(static_cast<double>(lastLoud) / 2 / 44100, 0.5, 0.05);
+  EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
+}
+
+TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
+  Put("bgm", "loop", OggTone(1, 22050, 1.3, 300, 0.5));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"loop")), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  PumpUntil([] { return false; }, 7.0);
+  EXPECT_TRUE(track.IsPlaying());
+  EXPECT_TRUE(track.IsStreaming());
+  // No silent stretch longer than a few milliseconds anywhere in the last five seconds.
+  auto rec = capture.system.Recorded();
+  std::size_t quiet = 0, longestQuiet = 0;
+  for (std::size_t i = 2 * 44100; i < rec.size(); i += 2) {
+    quiet = std::abs(rec[i]) < 200 ? quiet + 1 : 0;
+    longestQuiet = std::max(longestQuiet, quiet);
+  }
+  EXPECT_LT(longestQuiet, 200u);
+  EXPECT_GT(track.GetPlayedBytes(), 4u * 44100);
+  EXPECT_TRUE(track.Reset());
+  EXPECT_FALSE(track.IsPlaying());
+  EXPECT_FALSE(track.IsStreaming());
+}
+
+TEST_F(TrackTest, FadesStepOnTheMultimediaClock) {
+  platform::ScopedManualClock clock(1000);
+  Put("bgm", "long", OggTone(2, 44100, 3.0));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"long")), kSoundOk);
+  // 0.1 s or less is no fade at all.
+  track.SetVolume(0.5f);
+  ASSERT_EQ(track.Play(0.1f), kSoundOk);
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -602);
+  EXPECT_FALSE(track.IsFading());
+  // A fade-in of 2 s: silent at once, half way after 1 s, the track volume at the end.
+  track.SetVolume(1.0f);
+  ASSERT_EQ(track.Play(2.0f), kSoundOk);
+  EXPECT_TRUE(track.IsFading());
+  clock.clock.Advance(1000);
+  EXPECT_TRUE(WaitFor([&] { return BufferVolume(track.GetBuffer()) == -602; }));
+  // SetVolume during a fade only stores the value; the end level uses it.
+  track.SetVolume(0.1f);
+  clock.clock.Advance(1500);
+  EXPECT_TRUE(WaitFor([&] { return !track.IsFading(); }));
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -2000);
+  EXPECT_TRUE(track.IsPlaying());
+  // A fade-out stops the buffer at its end; the track's volume is kept.
+  ASSERT_EQ(track.FadeOut(1.0f), kSoundOk);
+  clock.clock.Advance(500);
+  EXPECT_TRUE(WaitFor([&] { return BufferVolume(track.GetBuffer()) == -2602; }));
+  clock.clock.Advance(600);
+  EXPECT_TRUE(WaitFor([&] { return !track.IsPlaying(); }));
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -10000);
+  EXPECT_FLOAT_EQ(track.GetVolume(), 0.1f);
+  // FadeOut then Play at once: the fade-out ends (its thread stops the buffer) and Play starts
+  // the buffer again at the track volume.
+  ASSERT_EQ(track.FadeOut(0.5f), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  EXPECT_TRUE(track.IsPlaying());
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -2000);
+}
+
+TEST_F(TrackTest, AnotherSampleRateRecreatesTheBufferAndTheSameFormatKeepsIt) {
+  Put("se", "a", OggTone(2, 44100, 0.3));
+  Put("se", "b", OggTone(2, 44100, 0.4, 600));
+  Put("se", "c", OggTone(2, 22050, 0.3));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"a")), kSoundOk);
+  ps::ISoundBuffer* first = track.GetBuffer();
+  EXPECT_EQ(first->Size(), 4u * 176400);
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"b")), kSoundOk);
+  EXPECT_EQ(track.GetBuffer(), first);
+  EXPECT_EQ(capture.system.BufferCount(), 1u);
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"c")), kSoundOk);
+  EXPECT_EQ(track.GetBuffer()->Size(), 4u * 88200);
+  EXPECT_EQ(capture.system.BufferCount(), 1u);
+  // A mark on the buffer tells it from a new one (whose address may be the same).
+  track.GetBuffer()->SetVolume(-5000);
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"c")), kSoundOk);
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -5000);
+  GetSoundDevice().SetForceCreateBuffer(true);
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"c")), kSoundOk);
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), 0);
+  GetSoundDevice().SetForceCreateBuffer(false);
+  track.Release();
+  EXPECT_EQ(capture.system.BufferCount(), 0u);
+}
+
+TEST_F(TrackTest, RestartPlaysAVoiceFromItsStartAgain) {
+  Put("voice", "v", OggTone(1, 22050, 0.4));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  ASSERT_EQ(track.Open(Handle(kResourceVoice, u"v")), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 5.0));
+  ASSERT_EQ(track.Restart(0.0f), kSoundOk);
+  EXPECT_TRUE(track.IsPlaying());
+  capture.system.ClearRecorded();
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 5.0));
+  EXPECT_GT(Peak(), 10000);
+}
+
+TEST_F(TrackTest, StaticTracksDecodeTheWholeSoundUpToTheEndOfTheBuffer) {
+  Put("se", "s", OggTone(2, 44100, 0.25, 440, 0.5));
+  CAudioTrackStatic_OGG track;
+  ASSERT_EQ(track.Load(Handle(kResourceSe, u"s")), kSoundOk);
+  ASSERT_NE(track.GetBuffer(), nullptr);
+  EXPECT_EQ(track.GetBuffer()->Size(), 44100u);  // ceil(0.25 s x 176400)
+  ASSERT_EQ(track.SetVolume(0.5f), kSoundOk);
+  EXPECT_EQ(BufferVolume(track.GetBuffer()), -602);
+  track.GetBuffer()->Play(0);
+  capture.system.Pump(44100 / 4 + 10);
+  uint32_t status = 1;
+  track.GetBuffer()->GetStatus(&status);
+  EXPECT_EQ(status, 0u);
+  auto rec = capture.system.Recorded();
+  EXPECT_GT(Peak(), 5000);
+  // The last chunk ends exactly at the capacity and is kept: the sound is heard to its end.
+  int tailPeak = 0;
+  for (std::size_t i = 2 * (11025 - 200); i < 2 * 11025; ++i) tailPeak = std::max(tailPeak, std::abs(int{rec[i]}));
+  EXPECT_GT(tailPeak, 5000);
+  EXPECT_EQ(rec[2 * 11025 + 2], 0);
+  EXPECT_EQ(track.Load(ResourceHandle()), kSoundFail);
+  EXPECT_EQ(track.GetBuffer(), nullptr);
+}
+
+}  // namespace
