@@ -15,12 +15,14 @@ CSePlayer::~CSePlayer() { Clear(); }
 
 void CSePlayer::Init() {
   Clear();
+  groups_.clear();
   groups_.resize(2);
 }
 
+// The groups and their volumes stay: the core clears the player when it is deleted, and a
+// later core (or a test) plays effects again at the volumes the settings gave.
 void CSePlayer::Clear() {
   for (SeGroup& g : groups_) g.entries.clear();
-  groups_.clear();
 }
 
 const SeGroup* CSePlayer::Group(int group) const {

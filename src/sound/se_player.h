@@ -45,7 +45,7 @@ class CSePlayer {
   void Save(std::vector<uint8_t>& out) const;
   bool Load(const uint8_t*& p, const uint8_t* end);
   void Init();
-  // Stops and deletes every track and removes the groups.
+  // Stops and deletes every track; the groups keep their volumes.
   void Clear();
 
   const SeGroup* Group(int group) const;

@@ -18,7 +18,10 @@ void CSoundDevice::Initialize(void* mainWindow, uint16_t startupOptions) {
     GetLog().Print(kLogCritical, u"オーディオモジュールは初期化しませんでした。\n");
     return;
   }
-  Create(mainWindow);
+  int32_t hr = Create(mainWindow);
+  if (hr < 0) {
+    GetLog().Print(kLogCritical, u"オーディオモジュールが初期化できませんでした。[0x%08x]\n", static_cast<uint32_t>(hr));
+  }
   forceRecreate_ = GetConfigInt(system, u"force create buffer") != 0 || (startupOptions & 0x4) != 0;
   bufferCaps_ = (GetConfigInt(system, u"disable global focus") != 0 || (startupOptions & 0x8) != 0)
                     ? 0u
@@ -37,14 +40,11 @@ int32_t CSoundDevice::Create(void* mainWindow) {
   if (hr < 0 || !device_) {
     device_.reset();
     if (hr >= 0) hr = sound::kFail;
-    GetLog().Print(kLogCritical, u"オーディオモジュールが初期化できませんでした。[0x%08x]\n", static_cast<uint32_t>(hr));
     return hr;
   }
+  // A refused cooperative level keeps the device; the caller logs the code.
   hr = device_->SetCooperativeLevel(mainWindow, sound::kCooperativePriority);
-  if (hr < 0) {
-    GetLog().Print(kLogCritical, u"オーディオモジュールが初期化できませんでした。[0x%08x]\n", static_cast<uint32_t>(hr));
-    return hr;
-  }
+  if (hr < 0) return hr;
   SetPrimaryFormat();
   return sound::kOk;
 }

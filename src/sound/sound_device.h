@@ -35,7 +35,8 @@ class CSoundDevice {
   // focus" of section "system", creates the device and, unless start-up option bit 0 is set,
   // preloads the system sounds "done", "cancel" and "check".
   void Initialize(void* mainWindow, uint16_t startupOptions);
-  // Creates the device unless it exists; the failing result code, logged, or 0.
+  // Creates the device unless it exists: 0, or the failing result code (not logged: the
+  // start-up logs it). A refused cooperative level keeps the device.
   int32_t Create(void* mainWindow);
   bool IsCreated() const { return device_ != nullptr; }
   // Drops the device (tests; the buffers made on it keep their own mixer alive).
