@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "diagnostics/log_file.h"
+#include "platform/debugger/debugger.h"
 #include "platform/text/text.h"
 #include "sound/audio_track.h"
 #include "sound/sound_device.h"
@@ -15,15 +15,14 @@ namespace sound = platform::sound;
 
 namespace {
 
-// The trace that went to the debugger: it is not a log line, so it goes to the error output.
+// A debugger trace, not a log line: at most 1024 units, terminator included.
 void DebugTrace(const char16_t* format, ...) {
   va_list args;
   va_start(args, format);
   std::u16string text = platform::text::FormatV(format, args);
   va_end(args);
   if (text.size() > 1023) text.resize(1023);
-  std::string utf8 = platform::text::ToUtf8(text);
-  std::fputs(utf8.c_str(), stderr);
+  platform::GetDebugger().Output(text);
 }
 
 }  // namespace

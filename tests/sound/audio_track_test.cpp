@@ -2,7 +2,10 @@
 // endless loops, fades on the manual clock, buffer re-creation) and static tracks.
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include "platform/clock/manual/manual_clock.h"
+#include "platform/debugger/recording/recording_debugger.h"
 #include "platform/sound/null/null_sound.h"
 #include "sound/audio_track.h"
 #include "sound/audio_track_static.h"
@@ -225,6 +228,31 @@ TEST_F(TrackTest, StaticTracksDecodeTheWholeSoundUpToTheEndOfTheBuffer) {
   EXPECT_EQ(rec[2 * 11025 + 2], 0);
   EXPECT_EQ(track.Load(ResourceHandle()), kSoundFail);
   EXPECT_EQ(track.GetBuffer(), nullptr);
+}
+
+// A last page whose granule position claims half the length: the buffer is made for that half,
+// and the chunks beyond it are dropped with a debugger trace.
+TEST_F(TrackTest, ChunksBeyondTheStatedLengthAreDroppedWithATrace) {
+  std::vector<uint8_t> bytes = OggTone(1, 22050, 1.0);
+  std::size_t last = bytes.size();
+  while (last-- > 0) {
+    if (bytes[last] == 'O' && bytes[last + 1] == 'g' && bytes[last + 2] == 'g' && bytes[last + 3] == 'S') break;
+  }
+  ASSERT_LT(last, bytes.size());
+  for (int i = 0; i < 8; ++i) bytes[last + 6 + i] = i == 0 ? 0x22 : (i == 1 ? 0x2B : 0);  // 11042 frames
+  ogg_page page;
+  page.header = bytes.data() + last;
+  page.header_len = 27 + bytes[last + 26];
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(bytes.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  Put("se", "short", bytes);
+  platform::ScopedRecordingDebugger debugger;
+  CAudioTrackStatic_OGG track;
+  ASSERT_EQ(track.Load(Handle(kResourceSe, u"short")), kSoundOk);
+  EXPECT_EQ(track.GetBuffer()->Size(), 2u * 11042);
+  ASSERT_FALSE(debugger.debugger.lines.empty());
+  EXPECT_EQ(debugger.debugger.lines[0].rfind(u"buffer over?[", 0), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "diagnostics/log_file.h"
 #include "sound/ogg_decoder.h"
 #include "sound_fixture.h"
 
@@ -114,8 +115,13 @@ TEST_F(DecoderTest, WhatIsNotVorbisIsRefused) {
       std::vector<uint8_t>(good.begin(), good.begin() + 200),  // setup header missing
   };
   for (std::size_t i = 0; i < bad.size(); ++i) {
+    GetLog().Open(u"sound.log");
+    GetLog().SetLevel(kLogWarning);
     OggDecoder d;
     EXPECT_FALSE(d.Open(Loose(bad[i]))) << i;
+    GetLog().Close();
+    GetLog().SetLevel(kLogCritical);
+    EXPECT_NE(ReadLog("sound.log").find(u"OggDecoder::Open : Ogg Vorbisのデータではありません\n"), std::u16string::npos) << i;
     const void* data;
     uint32_t bytes;
     EXPECT_FALSE(d.Decode(&data, &bytes));

@@ -62,6 +62,13 @@ struct SoundTest : ::testing::Test {
     }
     return done();
   }
+  // The log file's text (UTF-16 little-endian after its BOM).
+  std::u16string ReadLog(const std::string& name) {
+    std::vector<uint8_t> bytes = dir.ReadFile(name);
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    return text;
+  }
   // Peak of the absolute samples recorded from index from on.
   int Peak(std::size_t from = 0) {
     auto rec = capture.system.Recorded();
