@@ -112,10 +112,6 @@ void CGVXXCoreBasic::FeedMonitorSound() {
   // The developer monitor's sound feed joins with the monitor.
 }
 
-void CGVXXCoreBasic::ShowMessage(int /*flag*/, const MessageRecord& /*message*/) {
-  // The text reaches the message window once it types; until then a message shows nothing.
-}
-
 bool CGVXXCoreBasic::AutoSave() {
   // The slot files join with the save data; until then the auto save is not written.
   return false;

@@ -482,18 +482,3 @@ void CGVXXCoreBasic::EndTransition() {
 
 void CGVXXCoreBasic::StopMovie() { movie.reset(); }
 
-void CGVXXCoreBasic::BeginClickWait() {}
-
-void CGVXXCoreBasic::EndWait() {
-  waitDeadline = kNoWait;
-  Params().coreMode = kModeScript;
-}
-
-void CGVXXCoreBasic::StopSkip() { GetPlayFlags().current &= ~kPlaySkip; }
-
-void CGVXXCoreBasic::StopAuto() {
-  waitDeadline = kNoWait;
-  GetPlayFlags().current &= ~kPlayAuto;
-}
-
-void CGVXXCoreBasic::OnVoiceButton() {}

@@ -83,11 +83,21 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
   virtual void StepTransition();
   virtual void EndTransition();
   virtual void StopMovie();
+  // Messages, waits, skip and auto (core_messages.cpp).
+  // Shows the whole text at once and begins the click wait.
+  virtual void CompleteMessage();
+  // The message is complete: skip goes on at once, auto after the message's time, otherwise
+  // the click (or the auto-ex countdown) ends the wait.
   virtual void BeginClickWait();
+  // Ends any wait and returns to the script.
   virtual void EndWait();
   void StopSkip() override;
   void StopAuto() override;
+  // The handlers of the buttons "skip", "auto", "voice" and "auto ex", also reached by keys.
+  virtual void OnSkipButton();
+  virtual void OnAutoButton();
   virtual void OnVoiceButton();
+  virtual void OnAutoExButton();
   // The built-in buttons and the "sub menu%d" buttons of section "system button".
   virtual void RegisterSystemButtons(const ConfigSection* section);
   // The close request that closes the main window without the quit question.
@@ -126,6 +136,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
   void StepScene(bool& redraw);
   void PresentIfChanged(bool redraw);
   void DeleteScreens();
+  // Skip or auto on from its button: the script runs on, the message's sounds stop and the
+  // button shows its on state.
+  void StartSkipOrAuto(int32_t buttonId, uint32_t flag);
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
