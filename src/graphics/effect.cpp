@@ -3,6 +3,8 @@
 // byte-wise blends run through effect_rows, the rest per pixel.
 #include "graphics/effect.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,6 +22,17 @@ const uint8_t* Bytes(const uint32_t* p) { return reinterpret_cast<const uint8_t*
 
 constexpr uint32_t kColour = 0x00FFFFFFu;
 constexpr uint32_t kAlpha = 0xFF000000u;
+
+// The four channels of a pixel as 32-bit lanes, and back (each lane at most 255).
+inline __m128i Widen(uint32_t p) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
+}
+
+inline uint32_t Narrow(__m128i lanes) {
+  const __m128i words = _mm_packs_epi32(lanes, lanes);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
 
 inline int32_t Ch(uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); }
 
@@ -52,6 +65,44 @@ void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
     const double v = half + z * (k - half);
     table[static_cast<std::size_t>(k)] = v > -1.0 && v < n ? static_cast<int32_t>(v) : -1;
   }
+}
+
+// Two pixels a step of MagnifyFade's row i, for a level of 0..255 and columns all inside the
+// picture; returns the pixels done. Plain: blue, green and red, with the two divisions by 255 as
+// (t + 1 + (t >> 8)) >> 8, exact for t below 65535; MMX: all four channels with shifts.
+template <bool kMmx>
+int32_t MagnifyRow(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
+                   const int32_t* columns, int32_t width, int32_t level) {
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
+  const __m128i k256 = _mm_set1_epi16(256), k102 = _mm_set1_epi16(102), l = _mm_set1_epi16(static_cast<int16_t>(level));
+  auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8); };
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+  int32_t j = 0;
+  for (; j + 2 <= width; j += 2) {
+    const __m128i m = _mm_unpacklo_epi8(
+        _mm_set_epi32(0, 0, static_cast<int>(magnified[columns[j + 1]]), static_cast<int>(magnified[columns[j]])), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + j)), zero);
+    const __m128i wc = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + j)), zero);
+    const __m128i lift = _mm_mullo_epi16(_mm_sub_epi16(k255, m), k102);
+    const __m128i lw = _mm_mullo_epi16(l, wc);
+    __m128i v;
+    if (kMmx) {
+      const __m128i bright = _mm_add_epi16(m, _mm_srli_epi16(lift, 8));
+      const __m128i w = _mm_srli_epi16(lw, 8);
+      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bright, w), _mm_mullo_epi16(b, _mm_sub_epi16(k255, w))), 8);
+    } else {
+      const __m128i bright = _mm_add_epi16(m, div255(lift));
+      const __m128i w = div255(lw);
+      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(bright, w)), 8);
+    }
+    __m128i result = _mm_packus_epi16(v, v);
+    if (!kMmx) {
+      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j));
+      result = _mm_or_si128(_mm_andnot_si128(alpha, result), _mm_and_si128(o, alpha));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), result);
+  }
+  return j;
 }
 
 }  // namespace
@@ -113,38 +164,36 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
     return true;
   }
   // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1: column sums run down
-  // the rows, a row sum runs along them, and the counts follow the cut at the edges.
+  // the rows, a row sum runs along them, and the counts follow the cut at the edges. The four
+  // channel sums of a pixel share one vector; a quotient sum / count (sum below 2^16, count at
+  // most 196) that is not whole lies at least 1/196 from the next whole number, so single
+  // precision divides exactly.
   const int32_t r = a >> 5;
   const int32_t w = width, h = height;
-  std::vector<uint32_t> columns(static_cast<std::size_t>(w) * 3, 0);
-  // floor(sum / count) as (sum × ceil(2^32 / count)) >> 32, exact for sums below 2^16.
-  std::vector<uint64_t> reciprocal(static_cast<std::size_t>(4 * r * r) + 1, 0);
-  for (std::size_t c = 1; c < reciprocal.size(); ++c) reciprocal[c] = ((uint64_t{1} << 32) + c - 1) / c;
-  auto addRow = [&](int32_t row, int sign) {
+  std::vector<int32_t> columns(static_cast<std::size_t>(w) * 4, 0);
+  auto column = [&](int32_t j) { return reinterpret_cast<__m128i*>(columns.data() + static_cast<std::size_t>(j) * 4); };
+  auto addRow = [&](int32_t row, bool add) {
     const uint32_t* p = picture + static_cast<std::size_t>(row) * w;
-    for (int32_t j = 0; j < w; ++j)
-      for (int k = 0; k < 3; ++k)
-        columns[static_cast<std::size_t>(j) * 3 + k] += static_cast<uint32_t>(sign * Ch(p[j], 8 * k));
+    for (int32_t j = 0; j < w; ++j) {
+      const __m128i v = Widen(p[j]), c = _mm_loadu_si128(column(j));
+      _mm_storeu_si128(column(j), add ? _mm_add_epi32(c, v) : _mm_sub_epi32(c, v));
+    }
   };
-  for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, 1);
+  const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
+  for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, true);
   for (int32_t i = 0; i < h; ++i) {
-    if (i + r - 1 < h) addRow(i + r - 1, 1);
-    if (i - r - 1 >= 0) addRow(i - r - 1, -1);
+    if (i + r - 1 < h) addRow(i + r - 1, true);
+    if (i - r - 1 >= 0) addRow(i - r - 1, false);
     const int32_t rows = std::min(h - 1, i + r - 1) - std::max(0, i - r) + 1;
-    uint32_t sum[3] = {0, 0, 0};
-    auto addColumn = [&](int32_t j, int sign) {
-      for (int k = 0; k < 3; ++k) sum[k] += static_cast<uint32_t>(sign) * columns[static_cast<std::size_t>(j) * 3 + k];
-    };
-    for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) addColumn(j, 1);
+    __m128i sum = _mm_setzero_si128();
+    for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j)));
     uint32_t* o = out + static_cast<std::size_t>(i) * w;
     for (int32_t j = 0; j < w; ++j) {
-      if (j + r - 1 < w) addColumn(j + r - 1, 1);
-      if (j - r - 1 >= 0) addColumn(j - r - 1, -1);
+      if (j + r - 1 < w) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j + r - 1)));
+      if (j - r - 1 >= 0) sum = _mm_sub_epi32(sum, _mm_loadu_si128(column(j - r - 1)));
       const int32_t count = rows * (std::min(w - 1, j + r - 1) - std::max(0, j - r) + 1);
-      const uint64_t m = reciprocal[static_cast<std::size_t>(count)];
-      uint32_t v = 0;
-      for (int k = 0; k < 3; ++k) v |= static_cast<uint32_t>((sum[k] * m) >> 32) << (8 * k);
-      o[j] = v;  // alpha 0
+      const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(static_cast<float>(count))));
+      o[j] = Narrow(_mm_and_si128(q, colour));  // alpha 0
     }
   }
   return true;
@@ -152,13 +201,41 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
 
 bool CEffect::Negate(uint32_t* out, const uint32_t* picture) {
   const std::size_t n = PixelCount();
-  for (std::size_t i = 0; i < n; ++i) out[i] = ~picture[i];
+  const __m128i ones = _mm_set1_epi32(-1);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i)), ones));
+  for (; i < n; ++i) out[i] = ~picture[i];
   return true;
 }
 
 bool CEffect::Grayscale(uint32_t* out, const uint32_t* picture, int32_t a) {
   const std::size_t n = PixelCount();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  if (a >= 0 && a <= 256) {
+    // c + ((a × (g − c)) >> 8) is (c × (256 − a) + g × a) >> 8 in unsigned 16-bit lanes, and
+    // (B + 4G + 2R) / 7 is (sum × 9363) >> 16 for every sum up to 1785.
+    const __m128i mask = _mm_set1_epi32(0xFF), alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+    const __m128i seventh = _mm_set1_epi32(9363), zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(a)), inverse = _mm_set1_epi16(static_cast<int16_t>(256 - a));
+    auto mix = [&](__m128i c, __m128i g) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, inverse), _mm_mullo_epi16(g, w)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
+      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(p, mask), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 8), mask), 2)),
+                                        _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 16), mask), 1));
+      const __m128i g = _mm_mulhi_epu16(sum, seventh);
+      const __m128i grey = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16));
+      const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(grey, zero)),
+                                             mix(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(grey, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(o, alpha)));
+    }
+  }
+  for (; i < n; ++i) {
     const uint32_t p = picture[i];
     const int32_t g = (Ch(p, 0) + 4 * Ch(p, 8) + 2 * Ch(p, 16)) / 7;
     out[i] = KeepAlpha(out[i], MixColour(p, g * 0x010101u, a));
@@ -344,13 +421,43 @@ void CEffect::Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, in
     return;
   }
   auto stripe = [](int32_t n) { return 8 * (n >> 4) + 8 * (n & 15); };
+  // Per pixel of a row: the weight in four 16-bit lanes, 0 for the whole from pixel and 256 for
+  // the whole to pixel, and whether out keeps its alpha (a weight strictly between).
+  std::vector<int16_t> weights(static_cast<std::size_t>(width) * 4);
+  std::vector<uint32_t> keep(static_cast<std::size_t>(width));
+  auto setColumn = [&](int32_t j, int32_t w) {
+    const int16_t lane = static_cast<int16_t>(w <= 0 ? 0 : w >= 255 ? 256 : w);
+    std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(j) * 4, 4, lane);
+    keep[static_cast<std::size_t>(j)] = w > 0 && w < 255 ? kAlpha : 0;
+  };
+  if (kind == 0)
+    for (int32_t j = 0; j < width; ++j) setColumn(j, 3 * a - stripe(j));
   const int32_t rowBase = (a * 616) >> 8;
+  const __m128i k256 = _mm_set1_epi16(256), zero = _mm_setzero_si128();
   for (int32_t i = 0; i < height; ++i) {
     const std::size_t row = static_cast<std::size_t>(i) * width;
-    const int32_t rowWeight = kind == 1 ? rowBase - stripe(height - 1 - i) : rowBase - stripe(i);
-    for (int32_t j = 0; j < width; ++j) {
-      const int32_t w = kind == 0 ? 3 * a - stripe(j) : rowWeight;
-      BlindPixel(out[row + j], from[row + j], to[row + j], w);
+    if (kind != 0) {
+      const int32_t w = rowBase - stripe(kind == 1 ? height - 1 - i : i);
+      if (w <= 0 || w >= 255) {
+        std::memcpy(out + row, (w <= 0 ? from : to) + row, static_cast<std::size_t>(width) * 4);
+        continue;
+      }
+      for (int32_t j = 0; j < width; ++j) setColumn(j, w);
+    }
+    int32_t j = 0;
+    for (; j + 2 <= width; j += 2) {
+      const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + row + j)), zero);
+      const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + row + j)), zero);
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + static_cast<std::size_t>(j) * 4));
+      const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(t, w)), 8);
+      const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep.data() + j));
+      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + row + j));
+      const __m128i v = _mm_or_si128(_mm_andnot_si128(m, _mm_packus_epi16(mixed, mixed)), _mm_and_si128(m, o));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row + j), v);
+    }
+    for (; j < width; ++j) {
+      const int16_t w = weights[static_cast<std::size_t>(j) * 4];
+      BlindPixel(out[row + j], from[row + j], to[row + j], w == 256 ? 255 : w);
     }
   }
 }
@@ -409,12 +516,15 @@ bool CEffect::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t
     CopyAll(out, picture);
     return true;
   }
+  const bool vector = level >= 0 && level <= 255 &&
+                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
   for (int32_t i = 0; i < height; ++i) {
     const int32_t y = rowTable[static_cast<std::size_t>(i)];
     if (y < 0) continue;
     const std::size_t row = static_cast<std::size_t>(i) * width;
     const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    for (int32_t j = 0; j < width; ++j) {
+    int32_t j = vector ? MagnifyRow<false>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
+    for (; j < width; ++j) {
       const int32_t x = columnTable[static_cast<std::size_t>(j)];
       if (x < 0) continue;
       const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
@@ -586,12 +696,15 @@ bool CEffectMMX::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint3
     CopyAll(out, picture);
     return true;
   }
+  const bool vector = level >= 0 && level <= 255 &&
+                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
   for (int32_t i = 0; i < height; ++i) {
     const int32_t y = rowTable[static_cast<std::size_t>(i)];
     if (y < 0) continue;
     const std::size_t row = static_cast<std::size_t>(i) * width;
     const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    for (int32_t j = 0; j < width; ++j) {
+    int32_t j = vector ? MagnifyRow<true>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
+    for (; j < width; ++j) {
       const int32_t x = columnTable[static_cast<std::size_t>(j)];
       if (x < 0) continue;
       const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];

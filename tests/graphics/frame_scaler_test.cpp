@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/frame_scaler.h"
@@ -117,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BiLinearKernels,
                                            Shape{800, 600, 1366, 768}, Shape{7, 5, 13, 11},
                                            Shape{8, 4, 12, 3 + 1}, Shape{37, 29, 16, 12},
                                            Shape{2, 2, 64, 64}, Shape{300, 200, 2, 2},
-                                           Shape{16, 16, 16, 16}, Shape{5, 300, 9, 17}));
+                                           Shape{16, 16, 16, 16}, Shape{5, 300, 9, 17}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           const Shape& s = info.param;
+                           return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "_to_" + std::to_string(s.ow) +
+                                  "x" + std::to_string(s.oh);
+                         });
 
 TEST(BiLinearKernels, OwnSizeReproducesThePicture) {
   const auto src = RandomPicture(24, 10, 7);
