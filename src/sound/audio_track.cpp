@@ -375,8 +375,14 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
   bool primed = false;
   buffer->SetCurrentPosition(0);
   s.playedBytes = 0;
+  // The end guard compares what the cursor passed with the length of every pass written, not of
+  // one pass: a sound played n more times would otherwise lose the end of its last pass.
+  uint64_t played = 0;
+  uint64_t written = 0;
   auto count = [&](uint32_t cursor) {
-    s.playedBytes += (cursor + ring - last) % ring;
+    uint32_t step = (cursor + ring - last) % ring;
+    s.playedBytes += step;
+    played += step;
     last = cursor;
   };
 
@@ -423,6 +429,7 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
       s.decoder.Consume();
     }
     // End of one pass.
+    written += expected;
     s.readyEvent.Set();
     while (!BufferPlaying(*buffer)) {
       if (s.stopEvent.Wait(10)) return;
@@ -439,13 +446,13 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     for (;;) {
       uint32_t cursor = CursorOf(*buffer);
       count(cursor);
-      if (s.stopEvent.Wait(10) || !BufferPlaying(*buffer) || !(u < cursor) || s.playedBytes > expected) break;
+      if (s.stopEvent.Wait(10) || !BufferPlaying(*buffer) || !(u < cursor) || played > written) break;
     }
     WriteSilence(*buffer, a, ring - a, bits);
   } else {
     WriteSilence(*buffer, u, ring - u + a, bits);
   }
-  while (BufferPlaying(*buffer) && last < u && s.playedBytes <= expected) {
+  while (BufferPlaying(*buffer) && last < u && played <= written) {
     count(CursorOf(*buffer));
     if (s.stopEvent.Wait(10)) break;
   }

@@ -101,6 +101,22 @@ TEST_F(TrackTest, AShortSoundIsReadyAtOnceAndPlaysOnceThenStops) {
   EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
 }
 
+TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
+  Put("se", "tone", OggTone(1, 22050, 0.7, 440, 0.5));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(2);
+  ASSERT_EQ(track.Open(Handle(kResourceSe, u"tone")), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 8.0));
+  auto rec = capture.system.Recorded();
+  std::size_t lastLoud = 0;
+  for (std::size_t i = 0; i < rec.size(); ++i) {
+    if (std::abs(rec[i]) > 1000) lastLoud = i;
+  }
+  EXPECT_NEAR(static_cast<double>(lastLoud) / 2 / 44100, 3 * 0.7, 0.06);
+}
+
 TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
   Put("bgm", "loop", OggTone(1, 22050, 1.3, 300, 0.5));
   CAudioTrack_OGG track;
