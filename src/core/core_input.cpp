@@ -282,27 +282,27 @@ void CInputDispatcher::OnDressButton() {
 
 void CInputDispatcher::SetZoomView(int view) {
   Params().freeSightView = view;
-  if (host_.RefreshBustups()) host_.RedrawAll();
+  if (host_.RefreshBustups()) host_.RedrawScene();
 }
 
 void CInputDispatcher::OnCutInButton() {
   CSystemParameter& sp = Params();
   sp.cutInEnabled = sp.cutInEnabled ? 0 : 1;
   if (host_.ShowLayersOfType(kCutInLayerType, sp.cutInEnabled != 0)) host_.FeedMonitorThumbnail();
-  host_.RedrawAll();
+  host_.RedrawScene();
 }
 
 void CInputDispatcher::OnHoldMenuButton() {
   host_.Windows().ToggleHold(kWindowGameMenu);
-  host_.RedrawAll();
+  host_.RedrawScene();
 }
 
 void CInputDispatcher::OnHoldInfoButton() {
   host_.Windows().ToggleHold(kWindowInformation);
-  host_.RedrawAll();
+  host_.RedrawScene();
 }
 
 void CInputDispatcher::OnHoldLevelMeterButton() {
   host_.Windows().ToggleHold(kWindowLevelMeter);
-  host_.RedrawAll();
+  host_.RedrawScene();
 }

@@ -26,7 +26,7 @@ class IInputHost {
   // The open system screen, null for none.
   virtual ISystemScreen* OpenScreen() = 0;
   virtual bool IsMoviePlaying() = 0;
-  virtual bool IsTransitionRunning() = 0;
+  virtual bool IsTransitionRunning() const = 0;
   // No layer action runs.
   virtual bool AreLayersIdle() = 0;
   // The message on screen was read before it was shown.
@@ -40,10 +40,12 @@ class IInputHost {
   virtual void StopSkip() = 0;
   virtual void StopAuto() = 0;
   virtual void EndWait() = 0;
-  virtual void CompleteMessage() = 0;
-  virtual void OnAutoButton() = 0;
-  virtual void OnAutoExButton() = 0;
   virtual void OnVoiceButton() = 0;
+  // The message handling's operations; they do nothing until it overrides them.
+  virtual void CompleteMessage() {}
+  virtual void OnSkipButton() {}
+  virtual void OnAutoButton() {}
+  virtual void OnAutoExButton() {}
 
   // --- screens, slots and modes ---
   virtual bool OpenSystemScreen(int32_t id) = 0;
@@ -72,7 +74,8 @@ class IInputHost {
   virtual bool RefreshBustups() = 0;
   // Shows or hides every layer of the type; true when any matched.
   virtual bool ShowLayersOfType(int32_t type, bool shown) = 0;
-  virtual void RedrawAll() = 0;
+  // The whole frame composed anew and presented.
+  virtual void RedrawScene() = 0;
   // Every byte of the frame 0, then only the layer list drawn into it.
   virtual void DrawLayersOnlyIntoFrame() = 0;
   // The back surface copied into the frame with the visible windows' buttons over it and, by

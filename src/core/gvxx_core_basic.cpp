@@ -191,10 +191,6 @@ bool CGVXXCoreBasic::InitSteps() {
   return true;
 }
 
-void CGVXXCoreBasic::RegisterSystemButtons(const ConfigSection* /*section*/) {
-  // The twenty built-in buttons and the "sub menu%d" buttons join with the button classes.
-}
-
 void CGVXXCoreBasic::DeleteScreens() {
   screens.Clear();
   ownedScreens.clear();
@@ -228,18 +224,6 @@ bool CGVXXCoreBasic::SaveSlot(int /*slot*/) {
 }
 
 bool CGVXXCoreBasic::LoadSlot(int /*slot*/) { return false; }
-
-void CGVXXCoreBasic::PushButton(int /*key*/) {
-  // What a key means in each mode joins with the input dispatch.
-}
-
-void CGVXXCoreBasic::ConfirmQuit() {
-  OnMouseMove(0, 0);
-  const platform::BoxAnswer answer = platform::GetDialogs().MessageBox(
-      GetMainWindow().NativeHandle(), u"終了しますか？", Params().title, platform::BoxButtons::YesNo,
-      platform::BoxIcon::Question);
-  if (answer == platform::BoxAnswer::Yes) CloseWithoutAsking();
-}
 
 void CGVXXCoreBasic::CloseWithoutAsking() {
   // Posted, not sent: closing destroys the window and with it this core, which must not happen
@@ -448,13 +432,6 @@ void CGVXXCoreBasic::Present(UDIB* surface) {
   }
   UDIB& s = surface ? *surface : frameSurface;
   GetMainWindow().PresentFrame(s.Is32Bit() ? s.pixels : nullptr, s.Width(), s.Height(), s.Width() * 4);
-}
-
-void CGVXXCoreBasic::OnMouseMove(int /*x*/, int /*y*/) {
-  const uint32_t delay = Params().cursorHideMs;
-  if (delay == 0) return;
-  if (cursorHideDeadline == 0) platform::GetDisplay().ShowCursor(true);
-  cursorHideDeadline = NextDeadline(platform::TimeMs(), delay);
 }
 
 bool CGVXXCoreBasic::StepScript() { return commands.Step(); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/core_input.h"
 #include "core/gvxx_core.h"
 #include "core/script_commands.h"
 #include "graphics/dib.h"
@@ -48,8 +49,9 @@ uint32_t NextDeadline(uint32_t now, uint32_t delay);
 uint32_t RandomSeedFromTime(uint32_t t);
 
 // The core carries out the script's commands (CScriptCommands) through the operations of
-// IScriptCommandHost, which it implements over its members.
-class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
+// IScriptCommandHost and the player's keys (CInputDispatcher) through those of IInputHost,
+// both of which it implements over its members.
+class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected IInputHost {
  public:
   CGVXXCoreBasic();
   ~CGVXXCoreBasic() override;
@@ -78,26 +80,26 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
   virtual bool RedrawAll(UDIB& destination, UDIB& back);
   virtual bool RedrawRect(UDIB& destination, UDIB& back, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
-  virtual bool IsTransitionRunning() const { return transitionDuration > 0; }
+  bool IsTransitionRunning() const override { return transitionDuration > 0; }
   void StartTransition(int32_t kind, double durationMs) override;
   virtual void StepTransition();
-  virtual void EndTransition();
-  virtual void StopMovie();
+  void EndTransition() override;
+  void StopMovie() override;
   // Messages, waits, skip and auto (core_messages.cpp).
   // Shows the whole text at once and begins the click wait.
-  virtual void CompleteMessage();
+  void CompleteMessage() override;
   // The message is complete: skip goes on at once, auto after the message's time, otherwise
   // the click (or the auto-ex countdown) ends the wait.
   virtual void BeginClickWait();
   // Ends any wait and returns to the script.
-  virtual void EndWait();
+  void EndWait() override;
   void StopSkip() override;
   void StopAuto() override;
   // The handlers of the buttons "skip", "auto", "voice" and "auto ex", also reached by keys.
-  virtual void OnSkipButton();
-  virtual void OnAutoButton();
-  virtual void OnVoiceButton();
-  virtual void OnAutoExButton();
+  void OnSkipButton() override;
+  void OnAutoButton() override;
+  void OnVoiceButton() override;
+  void OnAutoExButton() override;
   // The built-in buttons and the "sub menu%d" buttons of section "system button".
   virtual void RegisterSystemButtons(const ConfigSection* section);
   // The close request that closes the main window without the quit question.
@@ -114,7 +116,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
   CSystemButtonSet& GetButtons() { return buttons; }
   CSystemScreenSwitcher& GetScreens() { return screens; }
   uint32_t GetWaitDeadline() const { return waitDeadline; }
-  void SetWaitDeadline(uint32_t deadline) { waitDeadline = deadline; }
+  void SetWaitDeadline(uint32_t deadline) override { waitDeadline = deadline; }
   uint32_t GetCursorHideDeadline() const { return cursorHideDeadline; }
   bool IsSceneUnpresented() const { return sceneUnpresented; }
   void SetSceneUnpresented(bool unpresented) { sceneUnpresented = unpresented; }
@@ -128,7 +130,51 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
   const std::vector<uint8_t>& GetThumbnailBuffer() const { return thumbnailBuffer; }
   CEffect* GetTransition() const { return transition.get(); }
 
+  // Input (core_input_host.cpp): the system-button handlers the registry and the keys run.
+  CInputDispatcher& GetInput() { return input; }
+  void FireSystemButton() { input.FireSystemButton(); }
+  void HideWindows() { input.HideWindows(); }
+  void ShowWindows() { input.ShowWindows(); }
+  void TraceSubMenu(int32_t id) { input.TraceSubMenu(id); }
+  // System screens seen from the core (core_screens.cpp).
+  bool OpenSystemScreen(int32_t id) override;
+  void OnSystemScreenResult(int32_t result) override;
+  // The save thumbnail and the snapshot (core_pictures.cpp).
+  bool MakeThumbnail(bool withWindows) override;
+  bool SaveSnapshot() override;
+  // The choice window and the extra modes (core_modes.cpp).
+  bool StepSelect() override;
+  bool StepTarget() override;
+  bool StepTitle() override;
+  bool StepMap() override;
+  bool StepCustomMap() override;
+  void OnReplayInput(int32_t input) override;
+  bool ClosePlace() override;
+  bool ToggleViewerOption() override;
+  bool MuseumScrollBack(double amount) override;
+  bool MuseumScrollForward(double amount) override;
+  bool SelectPointToItem(int32_t which) override;
+
  protected:
+  // IInputHost (core_input_host.cpp).
+  bool& InputThisFrame() override { return inputThisFrame; }
+  int32_t& HoveredButton() override { return hoveredButton; }
+  uint32_t& CursorHideDeadline() override { return cursorHideDeadline; }
+  CSystemButtonSet& Buttons() override { return buttons; }
+  UWindowManager& Windows() override { return windowManager; }
+  ISystemScreen* OpenScreen() override { return screens.GetOpen(); }
+  bool IsMoviePlaying() override { return movie != nullptr; }
+  bool AreLayersIdle() override { return !layerManager.IsActionRunning(); }
+  bool IsMessageRead() override { return messageRead; }
+  bool IsMainWindowActive() override;
+  bool RefreshBustups() override { return layerManager.RefreshBustups(); }
+  bool ShowLayersOfType(int32_t type, bool shown) override { return layerManager.ShowLayersOfType(type, shown); }
+  void RedrawScene() override { RedrawAll(frameSurface, backSurface); }
+  void DrawLayersOnlyIntoFrame() override;
+  void RebuildFrameWithWindows() override;
+  void FeedMonitorState() override {}
+  void FeedMonitorThumbnail() override {}
+
   bool InitSteps();
   // One pass of the mode's work (step 10 of the update).
   void UpdateMode();
@@ -219,4 +265,5 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost {
                                   messageVoices, waitDeadline, hoveredButton,   syncCounter,
                                   syncSize,      autoWaitMs,   sceneUnpresented};
   CScriptCommands commands;
+  CInputDispatcher input{*this};
 };

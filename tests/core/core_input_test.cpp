@@ -28,7 +28,7 @@ class RecordingHost : public IInputHost {
   UWindowManager& Windows() override { return windows; }
   ISystemScreen* OpenScreen() override { return IsScreenOpen(GetPlayFlags().current) ? screen : nullptr; }
   bool IsMoviePlaying() override { return movie; }
-  bool IsTransitionRunning() override { return transition; }
+  bool IsTransitionRunning() const override { return transition; }
   bool AreLayersIdle() override { return layersIdle; }
   bool IsMessageRead() override { return messageRead; }
   void SetWaitDeadline(uint32_t d) override { Log("SetWaitDeadline " + std::to_string(d)); }
@@ -86,7 +86,7 @@ class RecordingHost : public IInputHost {
     Log("ShowLayersOfType " + std::to_string(type) + (shown ? " shown" : " hidden"));
     return layersMatched;
   }
-  void RedrawAll() override { Log("RedrawAll"); }
+  void RedrawScene() override { Log("RedrawAll"); }
   void DrawLayersOnlyIntoFrame() override { Log("DrawLayersOnlyIntoFrame"); }
   void RebuildFrameWithWindows() override { Log("RebuildFrameWithWindows"); }
   void PresentFrame() override { Log("PresentFrame"); }

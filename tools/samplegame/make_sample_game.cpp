@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       {"scene pictures", AddScenePictures},
       {"windows", AddWindows},
       {"sounds", AddSounds},
+      {"system buttons", AddSystemButtons},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -36,3 +36,12 @@ bool AddWindows(SampleGame& game);
 // Music in a bgm archive, an effect and the system sounds in the se folder, a voice in the voice
 // folder, all Ogg Vorbis.
 bool AddSounds(SampleGame& game);
+// The system buttons on the message window: settings key, picture name and place in the game.
+struct SampleButton {
+  const char16_t* key;
+  std::string picture;
+  int x, y;
+};
+const std::vector<SampleButton>& SampleButtons();
+// Their pictures, masks and section "system button".
+bool AddSystemButtons(SampleGame& game);

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "resources/resource_manager.h"
+#include "settings/configuration.h"
+#include "support/temp_dir.h"
+#include "tools/samplegame/sample_game.h"
 #include "core/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "settings/system_parameter.h"
@@ -362,3 +366,35 @@ TEST(SystemButtonSetTest, CreateLoadsNamedPictureAndSplitsItIntoTheGivenFrames) 
 }
 
 }  // namespace
+
+// The sample game's buttons load with their masks: each is hit inside its border, not on it.
+TEST(SampleGameButtons, PicturesAndMasksLoadWhereTheSettingsPlaceThem) {
+  testing_support::TempDir dir;
+  SampleGame game;
+  game.folder = dir.Path();
+  ASSERT_TRUE(AddStartupAndSettings(game));
+  ASSERT_TRUE(AddSystemButtons(game));
+  ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+  GetConfiguration().SetMergeFlag(0);
+  ASSERT_TRUE(GetConfiguration().Load(u"gvxx.cfg"));
+  ResetResourceManagerForTesting();
+  const ConfigSection* section = GetConfiguration().FindSection(u"system button");
+  ASSERT_NE(section, nullptr);
+  CSystemButtonSet set;
+  int32_t id = 0;
+  for (const SampleButton& b : SampleButtons()) {
+    SCOPED_TRACE(b.picture);
+    std::vector<std::u16string> items;
+    ASSERT_TRUE(GetConfigStringList(section, b.key, items));
+    ASSERT_EQ(items.size(), 5u);
+    CSystemButton* button = set.Create(items[0].c_str(), id++, {}, b.x, b.y, 4);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Image().cellHeight, 20);
+    EXPECT_TRUE(button->HitMask().Is8Bit());
+    EXPECT_TRUE(button->HitMask().IsMaskSet(b.x + 1, b.y + 1));
+    EXPECT_FALSE(button->HitMask().IsMaskSet(b.x, b.y));
+    EXPECT_FALSE(button->HitMask().IsMaskSet(b.x + 47, b.y + 10));
+  }
+  ResetResourceManagerForTesting();
+  GetConfiguration().Clear();
+}
