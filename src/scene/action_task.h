@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "scene/animation_definition.h"
+
 class IDIBObject;
 class IGVXXObjectBasic;
 
@@ -37,6 +39,9 @@ class UActionTask {
   virtual void Cancel() { Reset(); }
   virtual void Reset();
 
+  int32_t GetMotion() const { return motion; }
+  const AnimationDefinition& GetDefinition() const { return definition; }
+
  protected:
   int32_t motion = kMotionNone;  // negative while set up but not started
   float time = 0;                // milliseconds
@@ -50,5 +55,15 @@ class UActionTask {
   int32_t endX = 0, endY = 0;
   int32_t paramA = 0, paramB = 0;
   uint32_t startTime = 0;
+  AnimationDefinition definition;
   uint8_t savedOpacity = 255;
+
+ private:
+  void SetupPending(uint32_t now);
+  void ComputeLandingPoint();
+  void ThrowPoint(float u, int32_t& outX, int32_t& outY) const;
 };
+
+// Writes the channels of a key frame into the target's image: view rectangle, position as a
+// draw offset about the definition's anchor, opacity, scale and rotation.
+void ApplyKeyFrame(const KeyFrame& key, const AnimationDefinition& definition, IGVXXObjectBasic* target);

@@ -555,7 +555,8 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
       if (!in.GetU16(unit)) return false;
       c = static_cast<char16_t>(unit);
     }
-    if (layer.type == kLayerBustup && layer.name.size() < 4) return false;
+    // A standing picture is saved under its full 12-character picture name.
+    if (layer.type == kLayerBustup && layer.name.size() < 12) return false;
     if (!IsFilterType(layer.type)) {
       layer.record.resize(IGVXXObjectBasic::kStateRecordSize);
       if (!in.GetBytes(layer.record.data(), layer.record.size())) return false;

@@ -14,6 +14,7 @@
 #include "modes/cg_gallery.h"
 #include "modes/thumbnail.h"
 #include "script/script.h"
+#include "settings/bustup_list.h"
 #include "settings/environment.h"
 
 class CGVXXObjectManagerBasic;
@@ -72,6 +73,8 @@ class CSystemParameter : public CEnvironment {
   CCGGallery gallery;
   CThumbnail sceneList;
   std::vector<std::u16string> backgroundNames;
+  // The groups of bu.lst, read once by the core's initialisation.
+  BustupList bustupList;
   CGVXXObjectManagerBasic* objectManager = nullptr;
   UDIBFont defaultFont;
   int fontWidth = 0;

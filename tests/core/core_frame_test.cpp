@@ -188,6 +188,8 @@ TEST_F(CoreFrameTest, TheLayersStandStillWhileAScreenIsOpen) {
   }
   EXPECT_EQ(core->GetLayerManager().GetNode(1)->Basic()->GetX(), 20);
   GetPlayFlags().current = 0;
+  core->Update();  // the move starts on its first step and goes on with the time
+  clock.clock.Advance(100);
   core->Update();
   EXPECT_NE(core->GetLayerManager().GetNode(1)->Basic()->GetX(), 20);
 }

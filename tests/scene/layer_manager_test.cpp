@@ -237,6 +237,8 @@ TEST_F(LayerManagerTest, DeletingALayerCancelsOnlyItsActions) {
   IDIBObject* cut = Object(1);
   m.SetLayerState(0, -1);
   bool changed = false;
+  m.Update(&changed);  // the first step starts the move
+  clock.clock.Advance(1000);
   m.Update(&changed);
   EXPECT_TRUE(changed);
   EXPECT_EQ(cut->GetX(), 21);  // the other layer's move went on to its end
