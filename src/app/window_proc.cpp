@@ -10,6 +10,7 @@
 #include "core/gvxx_core.h"
 #include "core/play_flags.h"
 #include "platform/events/virtual_keys.h"
+#include "sound/sound_device.h"
 
 namespace {
 
@@ -217,6 +218,8 @@ int MainWindowProc(const platform::Event& e) {
       return 0;
     case Message::kActivate:
       GetMainWindow().active = e.active ? 1 : 0;
+      // Buffers made without global focus fall silent while the window is in the background.
+      GetSoundDevice().SetApplicationActive(e.active);
       GetSystemParameter().UpdateMousePosition();
       return 0;
     case Message::kPaint:

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/sound/capture/capture_sound.h"
 #include "platform/sound/null/null_sound.h"
@@ -200,6 +203,39 @@ TEST_F(MixerTest, LockHandsOutTwoRegionsAcrossTheEndAndRefusesBadRanges) {
   d.format = Pcm(2, 44100);
   d.bytes = 0;
   EXPECT_LT(device->CreateBuffer(d, bad), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The real backend over SDL's dummy audio driver, which paces its callback like a card without
+// needing one: the mixer thread feeds the callback and a buffer plays to its end in real time.
+TEST(SdlSound, ABufferPlaysToItsEndThroughTheAudioCallback) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<ps::ISoundDevice> device;
+  int32_t hr = ps::GetSoundSystem().CreateDevice(device);
+  unsetenv("SDL_AUDIODRIVER");
+  if (hr < 0) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  ps::WaveFormat f = Pcm(2, 44100);
+  std::unique_ptr<ps::ISoundBuffer> b;
+  ps::BufferDesc d;
+  d.flags = 0x101E0;
+  d.bytes = 44100 / 5 * 4;  // 0.2 s
+  d.format = f;
+  ASSERT_EQ(device->CreateBuffer(d, b), ps::kOk);
+  auto end = std::make_shared<platform::ManualResetEvent>();
+  ASSERT_EQ(b->SetNotificationPositions({{d.bytes / 2, end}}), ps::kOk);
+  ASSERT_EQ(b->Play(0), ps::kOk);
+  EXPECT_TRUE(end->Wait(3000));
+  uint32_t status = ps::kStatusPlaying;
+  for (int i = 0; i < 300 && (status & ps::kStatusPlaying); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    b->GetStatus(&status);
+  }
+  EXPECT_EQ(status, 0u);
+  b.reset();
+  device.reset();
 }
 
 }  // namespace
