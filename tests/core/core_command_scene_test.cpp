@@ -128,6 +128,18 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   EXPECT_EQ(GetSystemParameter().coreMode, kModeWait);
   EXPECT_NE(core->GetWaitDeadline(), 0u);
 
+  // The message: typed in the message window until the click wait, which the click's own
+  // operation ends.
+  for (int i = 0; i < 500 && GetSystemParameter().coreMode != kModeClickWait; ++i) {
+    clock.clock.Advance(20);
+    core->Update();
+  }
+  ASSERT_EQ(GetSystemParameter().coreMode, kModeClickWait);
+  const int32_t afterMessage = script.GetProgramCounter();
+  core->EndWait();
+  EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
+  EXPECT_EQ(script.GetProgramCounter(), afterMessage);
+
   // The rest to the end, which returns to the title with the layers gone.
   const int frames = RunUntil(title, 200);
   EXPECT_LT(frames, 200);

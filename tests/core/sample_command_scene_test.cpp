@@ -47,6 +47,14 @@ TEST(SampleCommandScene, EveryCommandReachesTheCore) {
     ASSERT_TRUE(commands.Step());
     ++steps;
   }
+  // The scene's message, by its text and its speaker.
+  int32_t text = -1, speaker = -1;
+  for (int32_t i = 0; i < script.GetMessageCount(); ++i)
+    if (std::u16string(script.GetMessageText(i)) == u"すべてのコマンドを実行しました。") text = i;
+  for (int32_t i = 0; i < script.GetSpeakerCount(); ++i)
+    if (std::u16string(script.GetSpeakerName(i)) == u"案内人") speaker = i;
+  const std::string message = Line("ShowMessage 1 %d %d 0 -1", text, speaker);
+  ASSERT_GE(text, 0);
   const std::vector<std::string> expected = {
       "CreateLayer 1 bg_room 0 0 0", "CreateLayer 2 ev_meeting 40 30 0", "CreateLayer 2 bg01 0 6 0", "SwapLayers 1 2",
       "ReplaceLayerImage 1 bg_street", "SetLayerState 2 0", "SetLayerState 2 1", "SetLayerFrame 1 0 1",
@@ -55,7 +63,7 @@ TEST(SampleCommandScene, EveryCommandReachesTheCore) {
       "StartTransition 3 500", "StopAction -1", "FillWorkSurface ffffffff", "PresentWorkSurface", "PresentFrame",
       "PlayBgm bgm01 1 loop", "PlaySe rain -1", "FeedMonitorSound", "StopLoopSe rain", "FeedMonitorSound",
       "PlayVoice 5 ka_bgv01 0 0", "FeedMonitorSound", "StopVoiceKind 5 0", "FeedMonitorSound", "PlaySe se01 0",
-      "PlayVoice 4 ka0001 0 0", "FadeOutBgm 1", "MarkSceneSeen commands", "SetWindowShown mesg 0",
+      "PlayVoice 4 ka0001 0 0", "FadeOutBgm 1", "MarkSceneSeen commands", message, "SetWindowShown mesg 0",
       "CreateLayer 1 black 0 0 0", "ComposeTransitionPictures", "StartTransition 0 0",
       // The end: back to the title.
       "FadeOutBgm 0", "StopAllSe", "StopAllVoices", "FeedMonitorSound", "KeepSceneAndClearLayers",

@@ -33,6 +33,7 @@ void AddCommandScene(testing_support::ScriptBuilder& s) {
   s.Command(45, {10});                              // music faded out
   s.Command(53, {0, 5});                            // wait 0.5 s
   s.WithOperand(54, s.LabelIndex(u"commands"));     // scene seen
+  s.Message(u"すべてのコマンドを実行しました。", u"案内人");  // a message, clicked on
   s.Command(38, {0, 0});                            // message window hidden
   s.Command(30, {s.String(u"black"), 1});           // black background
   s.Command(39, {0, 0});                            // shown at once
