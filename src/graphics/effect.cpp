@@ -165,9 +165,9 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
   }
   // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1: column sums run down
   // the rows, a row sum runs along them, and the counts follow the cut at the edges. The four
-  // channel sums of a pixel share one vector; a quotient sum / count (sum below 2^16, count at
-  // most 196) that is not whole lies at least 1/196 from the next whole number, so single
-  // precision divides exactly.
+  // channel sums of a pixel share one vector; sum / count is trunc((sum + 1/2) × (1/count)) in
+  // single precision (the half keeps whole quotients whole, and any other lies at least
+  // 1/(2 count) below the next whole number, far beyond two roundings of values under 256).
   const int32_t r = a >> 5;
   const int32_t w = width, h = height;
   std::vector<int32_t> columns(static_cast<std::size_t>(w) * 4, 0);
@@ -180,6 +180,7 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
     }
   };
   const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
+  const __m128 half = _mm_set1_ps(0.5f);
   for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, true);
   for (int32_t i = 0; i < h; ++i) {
     if (i + r - 1 < h) addRow(i + r - 1, true);
@@ -188,11 +189,17 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
     __m128i sum = _mm_setzero_si128();
     for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j)));
     uint32_t* o = out + static_cast<std::size_t>(i) * w;
+    int32_t lastCount = 0;
+    __m128 inverse = _mm_setzero_ps();
     for (int32_t j = 0; j < w; ++j) {
       if (j + r - 1 < w) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j + r - 1)));
       if (j - r - 1 >= 0) sum = _mm_sub_epi32(sum, _mm_loadu_si128(column(j - r - 1)));
       const int32_t count = rows * (std::min(w - 1, j + r - 1) - std::max(0, j - r) + 1);
-      const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(static_cast<float>(count))));
+      if (count != lastCount) {
+        lastCount = count;
+        inverse = _mm_set1_ps(1.0f / static_cast<float>(count));
+      }
+      const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sum), half), inverse));
       o[j] = Narrow(_mm_and_si128(q, colour));  // alpha 0
     }
   }

@@ -34,21 +34,22 @@ inline uint32_t Narrow(__m128i lanes) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
-// The window average of four channel sums over count pixels. Plain: sum / count, which single
-// precision gives exactly (a quotient that is not whole lies at least 1/255 from the next whole
-// number). MMX: (sum × floor(65536 / count)) >> 16, whose product stays below 2^24 and so is
-// exact in single precision too.
+// The window average of four channel sums over count pixels. Plain: sum / count, taken as
+// trunc((sum + 1/2) × (1/count)) in single precision: the half keeps a whole quotient from
+// rounding below itself, and a quotient that is not whole lies at least 1/(2 count) below the
+// next whole number, far beyond the rounding of two operations on values under 256. MMX:
+// (sum × floor(65536 / count)) >> 16, whose product stays below 2^24 and so is exact.
 struct Averager {
   bool mmx;
-  __m128 divisor[2 * kMaxRadius + 2];
+  __m128 factor[2 * kMaxRadius + 2];
   explicit Averager(int32_t radius) : mmx(MmxAvailable) {
     for (int32_t count = 1; count <= 2 * radius + 1; ++count)
-      divisor[count] = _mm_set1_ps(mmx ? static_cast<float>(65536 / count) : static_cast<float>(count));
+      factor[count] = _mm_set1_ps(mmx ? static_cast<float>(65536 / count) : 1.0f / static_cast<float>(count));
   }
   uint32_t operator()(__m128i sum, int32_t count) const {
     const __m128 s = _mm_cvtepi32_ps(sum);
-    if (mmx) return Narrow(_mm_srli_epi32(_mm_cvttps_epi32(_mm_mul_ps(s, divisor[count])), 16));
-    return Narrow(_mm_cvttps_epi32(_mm_div_ps(s, divisor[count])));
+    if (mmx) return Narrow(_mm_srli_epi32(_mm_cvttps_epi32(_mm_mul_ps(s, factor[count])), 16));
+    return Narrow(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(s, _mm_set1_ps(0.5f)), factor[count])));
   }
 };
 
