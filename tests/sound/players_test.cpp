@@ -196,7 +196,7 @@ TEST_F(PlayersTest, TheSampleGameSoundsPlay) {
   game.folder = dir.Path();
   ASSERT_TRUE(AddSounds(game));
   ResetResourceManagerForTesting();
-  ASSERT_TRUE(GetBgmPlayer().Play(u"m01", 0.0f, true));
+  ASSERT_TRUE(GetBgmPlayer().Play(u"bgm01", 0.0f, true));
   EXPECT_TRUE(GetBgmPlayer().IsPlaying());
   EXPECT_NEAR(GetBgmPlayer().Track(GetBgmPlayer().GetCurrent()).GetDuration(), 4.0f, 0.01f);
   ASSERT_TRUE(GetSePlayer().Play(u"se01", 0));

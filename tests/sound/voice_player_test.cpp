@@ -5,6 +5,7 @@
 #include "sound/bgm_player.h"
 #include "sound/voice_player.h"
 #include "sound_fixture.h"
+#include "tools/samplegame/sample_game.h"
 
 namespace {
 
@@ -200,6 +201,23 @@ TEST_F(VoiceTest, TheVoiceBlockRoundTripsWithATableOfTheSameLength) {
   EXPECT_EQ(voice.GetEnabledMask(), 0xFFFFFFFFu);
   EXPECT_EQ(voice.GetCharacterVolume(Key(u'a', u'k'), kVolumeBgv), 1.0f);
   EXPECT_EQ(voice.GetKindVolume(kVolumeVoice), 0.3f);
+}
+
+// The sample game's character speaks over its background voice with its own table entry.
+TEST_F(VoiceTest, TheSampleGameVoicePlaysOverItsBackgroundVoice) {
+  SampleGame game;
+  game.folder = dir.Path();
+  ASSERT_TRUE(AddSounds(game));
+  ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+  GetConfiguration().Clear();
+  ASSERT_TRUE(GetConfiguration().Load(u"gvxx.cfg"));
+  ResetResourceManagerForTesting();
+  CVoicePlayer& voice = GetVoicePlayer();
+  voice.Init();
+  ASSERT_EQ(voice.Play(kVolumeBgv, u"ka_bgv01", false, false), Key(u'k', u'a'));
+  ASSERT_EQ(voice.Play(kVolumeVoice, u"ka0001", false, false), Key(u'k', u'a'));
+  EXPECT_TRUE(voice.FindChannel(Key(u'k', u'a'))->bgvMuted);
+  EXPECT_NEAR(voice.GetLongestVoiceLength(), 1.2f, 0.01f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The sample game's sounds, generated and encoded as Ogg Vorbis: a short music loop in a bgm
-// archive, a sound effect and the system sounds ("done", "cancel", "check") in a loose se
-// folder, and a voice in a loose voice folder.
+// The sample game's sounds, generated and encoded as Ogg Vorbis, under the names the story's
+// command scene plays: a short music loop in a bgm archive, a sound effect and the system sounds
+// ("done", "cancel", "check") in a loose se folder, and a character's voice and background voice
+// in a loose voice folder, with the character in the voice table of "config screen".
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,14 +58,21 @@ bool AddSounds(SampleGame& game) {
   auto done = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.12, 660, 990, 0.5));
   auto cancel = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.15, 500, 330, 0.5));
   auto check = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.05, 1200, 1200, 0.4));
-  // A voice: a murmur whose pitch rises and falls like a short phrase.
+  // A voice: a murmur whose pitch rises and falls like a short phrase; the background voice a
+  // slow, quiet breath that loops.
   auto voice = EncodeOggVorbis(1, 22050, Glide(1, 22050, 1.2, 180, 260, 0.5));
-  if (music.empty() || effect.empty() || done.empty() || cancel.empty() || check.empty() || voice.empty()) {
+  auto bgv = EncodeOggVorbis(1, 22050, Glide(1, 22050, 2.0, 120, 140, 0.2));
+  if (music.empty() || effect.empty() || done.empty() || cancel.empty() || check.empty() || voice.empty() ||
+      bgv.empty()) {
     return false;
   }
-  auto archive = testing_support::BuildArchive(3, {{"m01.ogg", AsString(music), {}}});
+  auto archive = testing_support::BuildArchive(3, {{"bgm01.ogg", AsString(music), {}}});
   if (archive.empty()) return false;
+  // The character "ka" of the voices: voices of characters outside the table would never start
+  // (no "voice ex mask").
+  game.config.Section(u"config screen").Key(u"voice01", u"ka").Key(u"ka mask", u"0x1");
   return game.WriteFile("bgm.gva", archive) && game.WriteFile("se/se01.ogg", effect) &&
          game.WriteFile("se/system/done.ogg", done) && game.WriteFile("se/system/cancel.ogg", cancel) &&
-         game.WriteFile("se/system/check.ogg", check) && game.WriteFile("voice/ak0001.ogg", voice);
+         game.WriteFile("se/system/check.ogg", check) && game.WriteFile("voice/ka0001.ogg", voice) &&
+         game.WriteFile("voice/ka_bgv01.ogg", bgv);
 }
