@@ -13,6 +13,10 @@ namespace {
 
 class CoreCommandSceneTest : public CoreTest {
  protected:
+  void TearDown() override {
+    GetMainWindow().active = 0;
+    CoreTest::TearDown();
+  }
   void StartSampleGame() {
     SampleGame game;
     game.folder = dir.Path();
@@ -128,15 +132,15 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   EXPECT_EQ(GetSystemParameter().coreMode, kModeWait);
   EXPECT_NE(core->GetWaitDeadline(), 0u);
 
-  // The message: typed in the message window until the click wait, which the click's own
-  // operation ends.
+  // The message: typed in the message window until the click wait, which a confirm click ends.
   for (int i = 0; i < 500 && GetSystemParameter().coreMode != kModeClickWait; ++i) {
     clock.clock.Advance(20);
     core->Update();
   }
   ASSERT_EQ(GetSystemParameter().coreMode, kModeClickWait);
   const int32_t afterMessage = script.GetProgramCounter();
-  core->EndWait();
+  GetMainWindow().active = 1;  // keys reach only the active window
+  core->PushButton(65);
   EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
   EXPECT_EQ(script.GetProgramCounter(), afterMessage);
 
