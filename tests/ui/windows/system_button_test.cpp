@@ -223,6 +223,23 @@ TEST_F(SystemButtonTest, HiddenOrMissingWindowDrawsNothing) {
   EXPECT_EQ(GetSystemParameter().frameChanged, 0);
 }
 
+// A pattern count from the settings larger than the picture (or a negative one read unsigned)
+// leaves frames of no height: every state selects one and nothing is drawn outside the picture.
+TEST_F(SystemButtonTest, PatternCountBeyondThePictureDrawsNothing) {
+  for (uint32_t frames : {9u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(frames);
+    auto button = Make(kButtonConfig, 4);
+    button->SetFrameCount(frames);
+    EXPECT_EQ(button->Image().cellHeight, 0);
+    GetSystemParameter().frameChanged = 0;
+    Hover(*button, true);
+    EXPECT_EQ(button->GetFrame(), 1);
+    button->SetState(frame, back, kButtonDisabled);
+    EXPECT_EQ(button->GetFrame(), 3);
+    EXPECT_EQ(ShownPixel(), kBackColour);
+  }
+}
+
 TEST_F(SystemButtonTest, ResetStateSelectsFrameZeroWithoutDrawing) {
   auto button = Make(kButtonConfig);
   button->SetState(frame, back, kButtonDisabled);
