@@ -2,6 +2,9 @@
 // scene; the records and seen flags join with scene.dat.
 #pragma once
 
+class SaveReader;
+class SaveWriter;
+
 class CThumbnail {
  public:
   // Marks every scene seen.
@@ -10,4 +13,8 @@ class CThumbnail {
   bool Load(const char16_t* /*path*/) { return false; }
   // Marks the scenes of that label seen; there are none until the records exist.
   void MarkSeen(const char16_t* /*label*/) {}
+  // The seen flags in save\common.dat: one byte per scene record, no count. LoadSeen takes them
+  // only when the whole block is there. No records, so an empty block, until the file is read.
+  void SaveSeen(SaveWriter& /*out*/) const {}
+  bool LoadSeen(SaveReader& /*in*/) { return true; }
 };

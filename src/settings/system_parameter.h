@@ -18,6 +18,8 @@
 #include "settings/environment.h"
 
 class CGVXXObjectManagerBasic;
+class SaveReader;
+class SaveWriter;
 
 // One wear of one character.
 struct WearEntry {
@@ -62,6 +64,15 @@ class CSystemParameter : public CEnvironment {
   // The n-th background name, or an empty text past the end.
   const std::u16string& GetBackgroundName(std::size_t n) const;
   CScript& GetScript() { return script; }
+
+  // The common block at the start of save\common.dat and the slot block of a slot file. Each
+  // Load reads its whole block before it changes anything: a block of another script build, one
+  // that does not fit the wear table or the script, or a damaged one is refused (false, the
+  // reader failed) and everything stays as it was.
+  bool SaveCommonData(SaveWriter& out) const;
+  bool LoadCommonData(SaveReader& in);
+  bool SaveSlotData(SaveWriter& out) const;
+  bool LoadSlotData(SaveReader& in);
 
   // Save-path formats, filled with the base directory (and a slot number or a file name).
   const char16_t* commonDataPathFormat = u"%ssave\\common.dat";
