@@ -112,11 +112,6 @@ void CGVXXCoreBasic::FeedMonitorSound() {
   // The developer monitor's sound feed joins with the monitor.
 }
 
-bool CGVXXCoreBasic::AutoSave() {
-  // The slot files join with the save data; until then the auto save is not written.
-  return false;
-}
-
 bool CGVXXCoreBasic::BeginSelect() {
   // The choice window joins with its class; until then no choice is shown.
   return false;

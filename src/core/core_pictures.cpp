@@ -1,7 +1,5 @@
-// Pictures of the frame: the thumbnail stored with a save and the snapshot written on F8. Both
-// come with the save files and the snapshot folder; until then neither is made.
+// Pictures of the frame: the snapshot written on F8. It comes with the snapshot folder; until
+// then none is made. (The save thumbnail is made with the save files, core_save.cpp.)
 #include "core/gvxx_core_basic.h"
-
-bool CGVXXCoreBasic::MakeThumbnail(bool /*withWindows*/) { return false; }
 
 bool CGVXXCoreBasic::SaveSnapshot() { return false; }

@@ -210,21 +210,6 @@ void CGVXXCoreBasic::Release() {
   GetLog().Print(kLogDebug, u"CGVXXCoreBasic::Release > end\n");
 }
 
-bool CGVXXCoreBasic::SaveCommon() {
-  // Writing save\common.dat joins with the save files; until then nothing is written.
-  if (!savesEnabled) return false;
-  return false;
-}
-
-bool CGVXXCoreBasic::LoadCommon() { return false; }
-
-bool CGVXXCoreBasic::SaveSlot(int /*slot*/) {
-  if (!savesEnabled) return false;
-  return false;
-}
-
-bool CGVXXCoreBasic::LoadSlot(int /*slot*/) { return false; }
-
 void CGVXXCoreBasic::CloseWithoutAsking() {
   // Posted, not sent: closing destroys the window and with it this core, which must not happen
   // while one of its own operations is still running.

@@ -75,6 +75,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool LoadCommon() override;
   bool SaveSlot(int slot) override;
   bool LoadSlot(int slot) override;
+  // The slots of the auto save and the quick save; the player's slots count from 1.
+  static constexpr int kAutoSaveSlot = 0;
+  static constexpr int kQuickSaveSlot = -1;
+  // Slot -1, saved with a thumbnail of the scene and its windows.
+  virtual bool QuickSave();
+  virtual bool QuickLoad();
 
   virtual bool StepScript();
   virtual bool RedrawAll(UDIB& destination, UDIB& back);
@@ -139,7 +145,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // System screens seen from the core (core_screens.cpp).
   bool OpenSystemScreen(int32_t id) override;
   void OnSystemScreenResult(int32_t result) override;
-  // The save thumbnail and the snapshot (core_pictures.cpp).
+  // The save thumbnail of the present scene, false when no thumbnail size is set (core_save.cpp);
+  // the snapshot (core_pictures.cpp).
   bool MakeThumbnail(bool withWindows) override;
   bool SaveSnapshot() override;
   // The choice window and the extra modes (core_modes.cpp).
@@ -185,6 +192,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // Skip or auto on from its button: the script runs on, the message's sounds stop and the
   // button shows its on state.
   void StartSkipOrAuto(int32_t buttonId, uint32_t flag);
+  // A slot just read becomes the game on screen: scene, sounds, message page and mode.
+  void RestoreLoadedGame();
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;

@@ -147,6 +147,8 @@ class CQSaveButton : public CSystemButton {
   // The button shows "on" until now + 1000 ms (compared unsigned, so a wrapped clock ends it).
   virtual void StartCooldown(uint32_t now) { cooldownEnd = now + 1000; }
   uint32_t GetCooldownEnd() const { return cooldownEnd; }
+  // A loaded slot starts without the second of "on".
+  void ClearCooldown() { cooldownEnd = 0; }
 
  protected:
   int32_t ForcedState() const override;

@@ -1,0 +1,447 @@
+// The core's save files: save\common.dat (what all slots share) and one file per slot (the game
+// at one moment, with its thumbnail and text preview), the auto and quick saves, and the restore
+// of a loaded game. Every file is built whole in memory and written durably, so a failed save
+// leaves the previous file as it was; a loaded file is read whole and checked before anything of
+// the game changes.
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "core/gvxx_core_basic.h"
+#include "core/play_flags.h"
+#include "core/save_preview.h"
+#include "diagnostics/log_file.h"
+#include "graphics/image_loader.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
+#include "script/save_stream.h"
+#include "settings/configuration.h"
+#include "settings/system_parameter.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
+#include "sound/sound_device.h"
+#include "sound/system_sound_bank.h"
+#include "sound/voice_player.h"
+
+namespace {
+
+constexpr const char16_t* kSaveFailed = u"データの保存に失敗しました。";
+constexpr const char16_t* kLoadFailed =
+    u"セーブデータの読み込みに失敗しました。\nセーブデータが破損している可能性があります。\n"
+    u"続行すると動作が不安定になる恐れがある為、ゲームを再起動してください。";
+
+CSystemParameter& Params() { return GetSystemParameter(); }
+
+// What a refused load has to put back: every block that took its data before a later block
+// refused is restored from the copy it saved just before, newest first.
+class Undo {
+ public:
+  Undo() = default;
+  Undo(const Undo&) = delete;
+  Undo& operator=(const Undo&) = delete;
+  ~Undo() {
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)();
+  }
+  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void Keep() { steps_.clear(); }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+};
+
+// The layer list read beside the scene: a complete copy of the saved scene that replaces the
+// real one only once every other block of the slot has been read. The pictures it shows are
+// marked seen only then.
+class StagedLayers : public CGVXXObjectManagerBasic {
+ public:
+  std::vector<std::u16string> seen;
+
+ protected:
+  void RecordSeen(const char16_t* name) override { seen.emplace_back(name); }
+};
+
+// A float of a save file that reaches the sound or pixel arithmetic must be a number.
+bool GetFinite(SaveReader& in, float& v) {
+  if (!in.GetF32(v)) return false;
+  if (std::isfinite(v)) return true;
+  in.Fail();
+  return false;
+}
+
+// The sound players' blocks of save\common.dat, after the master volume.
+void SaveSoundBlocks(SaveWriter& out) {
+  const CBgmPlayer& bgm = GetBgmPlayer();
+  out.PutF32(bgm.GetVolume());
+  out.PutF32(bgm.GetAttenuation());
+  const CSePlayer& se = GetSePlayer();
+  out.PutF32(se.GetGroupVolume(0));
+  out.PutF32(se.GetGroupVolume(1));
+  const CVoicePlayer& voices = GetVoicePlayer();
+  out.PutF32(voices.GetKindVolume(kVolumeVoice));
+  out.PutF32(voices.GetKindVolume(kVolumeBgv));
+  // The enabled mask, no character entries (the player has no character table yet) and the
+  // two default volumes.
+  out.PutU32(0xFFFFFFFFu);
+  out.PutF32(1.0f);
+  out.PutF32(1.0f);
+}
+
+bool LoadSoundBlocks(SaveReader& in, Undo& undo) {
+  float bgmVolume, attenuation, se0, se1, voice, bgv, defaultVoice, defaultBgv;
+  uint32_t mask;
+  if (!GetFinite(in, bgmVolume) || !GetFinite(in, attenuation) || !GetFinite(in, se0) || !GetFinite(in, se1) ||
+      !GetFinite(in, voice) || !GetFinite(in, bgv) || !in.GetU32(mask) || !GetFinite(in, defaultVoice) ||
+      !GetFinite(in, defaultBgv))
+    return false;
+  CBgmPlayer& bgmPlayer = GetBgmPlayer();
+  CSePlayer& sePlayer = GetSePlayer();
+  CVoicePlayer& voicePlayer = GetVoicePlayer();
+  const float before[6] = {bgmPlayer.GetVolume(),   bgmPlayer.GetAttenuation(),
+                           sePlayer.GetGroupVolume(0), sePlayer.GetGroupVolume(1),
+                           voicePlayer.GetKindVolume(kVolumeVoice), voicePlayer.GetKindVolume(kVolumeBgv)};
+  undo.Add([before] {
+    GetBgmPlayer().SetVolume(before[0]);
+    GetBgmPlayer().SetAttenuation(before[1]);
+    GetSePlayer().SetGroupVolume(kVolumeSe, before[2]);
+    GetSePlayer().SetGroupVolume(kVolumeBgs, before[3]);
+    GetVoicePlayer().SetKindVolume(kVolumeVoice, before[4]);
+    GetVoicePlayer().SetKindVolume(kVolumeBgv, before[5]);
+  });
+  bgmPlayer.SetVolume(bgmVolume);
+  bgmPlayer.SetAttenuation(attenuation);
+  sePlayer.SetGroupVolume(kVolumeSe, se0);
+  sePlayer.SetGroupVolume(kVolumeBgs, se1);
+  voicePlayer.SetKindVolume(kVolumeVoice, voice);
+  voicePlayer.SetKindVolume(kVolumeBgv, bgv);
+  return true;
+}
+
+std::u16string SlotPath(int slot) {
+  const CSystemParameter& sp = Params();
+  return platform::text::Format(sp.slotPathFormat, sp.baseDir.c_str(), slot);
+}
+
+}  // namespace
+
+bool CGVXXCoreBasic::SaveCommon() {
+  // No save folder: nothing is written anywhere, not even beside the game.
+  if (!savesEnabled) return false;
+  CSystemParameter& sp = Params();
+  const std::u16string path = sp.GetCommonDataPath();
+  try {
+    SaveWriter out;
+    if (!sp.SaveCommonData(out)) return false;
+    out.PutF32(GetSoundDevice().GetMasterVolume());
+    SaveSoundBlocks(out);
+    if (!windowManager.SaveHoldStates(out)) return false;
+    if (platform::files::WriteFileDurable(path, out.Bytes().data(), out.Size())) return true;
+  } catch (const std::exception&) {
+  }
+  GetLog().Print(kLogCritical, u"CGVXXCoreBasic::SaveCommon : 共通データを保存できませんでした : %s\n", path.c_str());
+  return false;
+}
+
+bool CGVXXCoreBasic::LoadCommon() {
+  CSystemParameter& sp = Params();
+  const std::u16string path = sp.GetCommonDataPath();
+  try {
+    std::vector<uint8_t> bytes;
+    if (!platform::files::ReadWholeFile(path, bytes)) return false;
+    SaveReader in(bytes);
+    // The parameters' block and every block after it take their data only when the whole file
+    // has been read; a block that refuses puts back what the blocks before it took.
+    SaveWriter paramsBefore;
+    sp.SaveCommonData(paramsBefore);
+    if (!sp.LoadCommonData(in)) {
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データがこのゲームのものではありません : %s\n",
+                     path.c_str());
+      return false;
+    }
+    Undo undo;
+    undo.Add([&sp, before = paramsBefore.Take()] {
+      SaveReader back(before);
+      sp.LoadCommonData(back);
+    });
+    float master = 0.0f;
+    if (!GetFinite(in, master) || !LoadSoundBlocks(in, undo)) {
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n", path.c_str());
+      return false;
+    }
+    SaveWriter holdsBefore;
+    windowManager.SaveHoldStates(holdsBefore);
+    if (!windowManager.LoadHoldStates(in) || !in.Good()) {
+      SaveReader back(holdsBefore.Bytes());
+      windowManager.LoadHoldStates(back);
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n", path.c_str());
+      return false;
+    }
+    undo.Keep();
+    GetSoundDevice().SetMasterVolume(master);
+    // The players were given their volumes by their blocks; the master volume scales them all.
+    GetBgmPlayer().SetVolume(GetBgmPlayer().GetVolume());
+    GetSystemSoundBank().SetVolume(GetSePlayer().GetGroupVolume(0));
+    return true;
+  } catch (const std::exception&) {
+    GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadCommon : 共通データを読み込めませんでした : %s\n", path.c_str());
+    return false;
+  }
+}
+
+bool CGVXXCoreBasic::MakeThumbnail(bool withWindows) {
+  if (thumbnailBuffer.empty()) return false;
+  CSystemParameter& sp = Params();
+  if (sp.coreMode == kModeMap) {
+    workSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
+  } else {
+    PlayFlags& flags = GetPlayFlags();
+    flags.current |= kPlayThumbnail;
+    workSurface.Clear();
+    UDIBNode::DrawList(layerManager.GetFirstNode(), workSurface, 0, 0);
+    if (withWindows && (flags.current & kPlayWindowsHidden) == 0) {
+      windowManager.DrawAll(workSurface, 0, 0);
+      windowManager.DrawButtonsAll(workSurface, 0, 0);
+      // The choice window, the target view and the custom map draw here once they exist.
+    }
+    flags.current &= ~kPlayThumbnail;
+  }
+  ShrinkImage(workSurface, thumbnailBuffer, sp.thumbnailRatio);
+  return true;
+}
+
+bool CGVXXCoreBasic::AutoSave() {
+  if (GetPlayFlags().current & kPlayReplay) return false;
+  MakeThumbnail(true);
+  return SaveSlot(kAutoSaveSlot);
+}
+
+bool CGVXXCoreBasic::QuickSave() {
+  MakeThumbnail(true);
+  return SaveSlot(kQuickSaveSlot);
+}
+
+bool CGVXXCoreBasic::QuickLoad() { return LoadSlot(kQuickSaveSlot); }
+
+bool CGVXXCoreBasic::SaveSlot(int slot) {
+  if (!SaveCommon()) return false;
+  CSystemParameter& sp = Params();
+  const std::u16string path = SlotPath(slot);
+  bool saved = false;
+  try {
+    const bool withText = messageWindow && messageWindow->IsVisible();
+    const std::u16string text = withText ? BuildPreviewText(sp.script, syncSize) : std::u16string();
+    const platform::LocalTime now = platform::GetClock().Now();
+    const int32_t* register0 = sp.script.ReferRegister(0);
+    const int32_t* register1 = sp.script.ReferRegister(1);
+
+    SaveWriter out;
+    out.PutBytes(sp.scriptDigest.data(), sp.scriptDigest.size());
+    out.PutU32(static_cast<uint32_t>(thumbnailBuffer.size() + kSlotPreviewSize));
+    out.PutBytes(thumbnailBuffer.data(), thumbnailBuffer.size());
+    WriteSlotPreview(out, now, register0 ? *register0 : 0, register1 ? *register1 : 0, text);
+    bool ok = sp.SaveSlotData(out);
+    out.PutU8(syncSize);
+    out.PutI32(currentBgm);
+    out.PutU32(static_cast<uint32_t>(loopingSe.size()));
+    for (int32_t name : loopingSe) out.PutI32(name);
+    out.PutU32(static_cast<uint32_t>(backgroundVoices.size()));
+    for (const auto& [key, name] : backgroundVoices) {
+      out.PutU32(key);
+      out.PutI32(name);
+    }
+    out.PutU32(static_cast<uint32_t>(voicePans.size()));
+    for (const auto& [key, pan] : voicePans) {
+      out.PutU32(key);
+      out.PutF32(pan);
+    }
+    ok = layerManager.Save(out) && ok;
+    ok = ok && windowManager.SaveStates(out);
+    saved = ok && platform::files::WriteFileDurable(path, out.Bytes().data(), out.Size());
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  if (saved) return true;
+  // The previous file of the slot, if any, is still there as it was.
+  GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kSaveFailed);
+  return false;
+}
+
+bool CGVXXCoreBasic::LoadSlot(int slot) {
+  CSystemParameter& sp = Params();
+  const std::u16string path = SlotPath(slot);
+  std::vector<uint8_t> bytes;
+  if (!platform::files::ReadWholeFile(path, bytes)) return false;
+  if (bytes.size() < sp.scriptDigest.size() ||
+      !std::equal(sp.scriptDigest.begin(), sp.scriptDigest.end(), bytes.begin()))
+    return false;
+
+  try {
+    SaveReader in(bytes);
+    in.Skip(sp.scriptDigest.size());
+    uint32_t headLength = 0;
+    if (!in.GetU32(headLength) || !in.Skip(headLength)) throw std::runtime_error("slot head");
+
+    SaveWriter paramsBefore;
+    sp.SaveSlotData(paramsBefore);
+    if (!sp.LoadSlotData(in)) {
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadSlot : セーブデータがこのゲームのものではありません : %s\n",
+                     path.c_str());
+      return false;
+    }
+    Undo undo;
+    undo.Add([&sp, before = paramsBefore.Take()] {
+      SaveReader back(before);
+      sp.LoadSlotData(back);
+    });
+
+    uint8_t sync = 0;
+    int32_t bgm = -1;
+    uint32_t count = 0;
+    in.GetU8(sync);
+    in.GetI32(bgm);
+    std::vector<int32_t> loops;
+    if (in.GetU32(count) && count <= in.Remaining() / 4) {
+      loops.resize(count);
+      for (int32_t& name : loops) in.GetI32(name);
+    } else {
+      in.Fail();
+    }
+    std::map<uint32_t, int32_t> bgvs;
+    if (in.GetU32(count) && count <= in.Remaining() / 8) {
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t key = 0;
+        int32_t name = -1;
+        in.GetU32(key);
+        in.GetI32(name);
+        bgvs[key] = name;
+      }
+    } else {
+      in.Fail();
+    }
+    std::map<uint32_t, float> pans;
+    if (in.GetU32(count) && count <= in.Remaining() / 8) {
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t key = 0;
+        float pan = 0.0f;
+        in.GetU32(key);
+        GetFinite(in, pan);
+        pans[key] = pan;
+      }
+    } else {
+      in.Fail();
+    }
+    if (!in.Good()) throw std::runtime_error("slot sounds");
+
+    StagedLayers layers;
+    if (!layers.Load(in)) throw std::runtime_error("slot layers");
+
+    SaveWriter windowsBefore;
+    windowManager.SaveStates(windowsBefore);
+    if (!windowManager.LoadStates(in) || !in.Good()) {
+      SaveReader back(windowsBefore.Bytes());
+      windowManager.LoadStates(back);
+      throw std::runtime_error("slot windows");
+    }
+
+    // Everything is read: the game takes it over.
+    undo.Keep();
+    syncSize = sync;
+    currentBgm = bgm;
+    loopingSe = std::move(loops);
+    backgroundVoices = std::move(bgvs);
+    voicePans = std::move(pans);
+    layerManager.CancelActions(nullptr);
+    layerManager.Clear();
+    layerManager.SwapContents(layers);
+    for (const std::u16string& name : layers.seen) sp.gallery.MarkSeen(name.c_str());
+    FeedMonitorSound();
+  } catch (const std::exception&) {
+    GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
+    GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
+    return false;
+  }
+  RestoreLoadedGame();
+  return true;
+}
+
+void CGVXXCoreBasic::RestoreLoadedGame() {
+  CSystemParameter& sp = Params();
+  if (auto* quickLoad = dynamic_cast<CQSaveButton*>(buttons.Find(kButtonQuickLoad))) quickLoad->ClearCooldown();
+  layerManager.ShowLayersOfType(kLayerCutIn, sp.cutInEnabled != 0);
+
+  GetBgmPlayer().FadeOut(0.0f);
+  GetSePlayer().StopAll();
+  GetVoicePlayer().StopAll();
+
+  sceneUnpresented = false;
+  waitDeadline = kNoWait;
+  PlayFlags& flags = GetPlayFlags();
+  flags.current = 0;
+  flags.stored = 0;
+  hoveredButton = -1;
+
+  afterImageSurface.Clear();
+  backSurface.Clear();
+  UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
+  windowManager.DrawAll(backSurface, 0, 0);
+  frameSurface.Blt(kBlendCopy, 0, 0, backSurface, nullptr, 0);
+  windowManager.DrawButtonsAll(frameSurface, 0, 0);
+  sp.mouseX = -1;
+  sp.mouseY = -1;
+  windowManager.UpdateButtonsAll(frameSurface, backSurface);
+
+  if (messageWindow) {
+    messageWindow->ClearText();
+    if (messageWindow->IsVisible()) {
+      if (syncSize > 0) {
+        const int count = sp.script.GetHistoryCount();
+        for (int k = syncSize; k >= 1; --k) {
+          MessageRecord record;
+          if (!sp.script.ReferHistory(count - k, record)) continue;
+          syncCounter = k - 1;
+          ShowMessage(0, record);
+        }
+        syncCounter = -1;
+      } else {
+        MessageRecord record;
+        if (sp.script.ReferMessage(record)) ShowMessage(0, record);
+      }
+      messageWindow->RevealAll(frameSurface);
+      if (sp.autoExMode) SetAutoEx(0, 0);
+    }
+  }
+
+  if (currentBgm >= 0) {
+    if (const char16_t* name = sp.script.GetString(currentBgm); name && name[0]) {
+      const bool once = name[0] == u'*';
+      PlayBgm(once ? name + 1 : name, 0.0f, !once);
+    }
+  }
+  for (int32_t index : loopingSe)
+    if (const char16_t* name = sp.script.GetString(index)) PlaySe(name, -1);
+  const bool panDisabled = GetConfigInt(GetConfiguration().FindSection(u"system"), u"disable pan") != 0 ||
+                           (sp.startupOptions & kStartupIgnorePan) != 0;
+  if (!panDisabled)
+    for (const auto& [key, pan] : voicePans) GetVoicePlayer().SetPan(key, pan);
+  for (const auto& [key, index] : backgroundVoices)
+    if (const char16_t* name = sp.script.GetString(index)) PlayVoice(kVolumeBgv, name, false, false);
+
+  // The developer monitor's state and the choice window and target view join with their parts.
+  switch (sp.coreMode) {
+    case kModeSelect:
+      BeginSelect();
+      break;
+    case kModeMap:
+    case kModeTarget:
+    case kModeCustomMap:
+      // The map, target and custom-map views join with the extra modes.
+      Present(nullptr);
+      break;
+    default:
+      Present(nullptr);
+      break;
+  }
+}
