@@ -72,52 +72,38 @@ bool GetFinite(SaveReader& in, float& v) {
   return false;
 }
 
-// The sound players' blocks of save\common.dat, after the master volume.
+// The sound players' blocks of save\common.dat, after the master volume: music, effects,
+// voices.
 void SaveSoundBlocks(SaveWriter& out) {
-  const CBgmPlayer& bgm = GetBgmPlayer();
-  out.PutF32(bgm.GetVolume());
-  out.PutF32(bgm.GetAttenuation());
-  const CSePlayer& se = GetSePlayer();
-  out.PutF32(se.GetGroupVolume(0));
-  out.PutF32(se.GetGroupVolume(1));
-  const CVoicePlayer& voices = GetVoicePlayer();
-  out.PutF32(voices.GetKindVolume(kVolumeVoice));
-  out.PutF32(voices.GetKindVolume(kVolumeBgv));
-  // The enabled mask, no character entries (the player has no character table yet) and the
-  // two default volumes.
-  out.PutU32(0xFFFFFFFFu);
-  out.PutF32(1.0f);
-  out.PutF32(1.0f);
+  std::vector<uint8_t> blocks;
+  GetBgmPlayer().Save(blocks);
+  GetSePlayer().Save(blocks);
+  GetVoicePlayer().Save(blocks);
+  out.PutBytes(blocks.data(), blocks.size());
 }
 
-bool LoadSoundBlocks(SaveReader& in, Undo& undo) {
-  float bgmVolume, attenuation, se0, se1, voice, bgv, defaultVoice, defaultBgv;
-  uint32_t mask;
-  if (!GetFinite(in, bgmVolume) || !GetFinite(in, attenuation) || !GetFinite(in, se0) || !GetFinite(in, se1) ||
-      !GetFinite(in, voice) || !GetFinite(in, bgv) || !in.GetU32(mask) || !GetFinite(in, defaultVoice) ||
-      !GetFinite(in, defaultBgv))
+// Each player takes its block whole or not at all; the ones before a refusal are put back.
+template <typename Player>
+bool LoadSoundBlock(Player& player, SaveReader& in, const std::vector<uint8_t>& file, Undo& undo) {
+  const uint8_t* at = file.data() + in.Position();
+  const uint8_t* const start = at;
+  std::vector<uint8_t> before;
+  player.Save(before);
+  if (!in.Good() || !player.Load(at, file.data() + file.size())) {
+    in.Fail();
     return false;
-  CBgmPlayer& bgmPlayer = GetBgmPlayer();
-  CSePlayer& sePlayer = GetSePlayer();
-  CVoicePlayer& voicePlayer = GetVoicePlayer();
-  const float before[6] = {bgmPlayer.GetVolume(),   bgmPlayer.GetAttenuation(),
-                           sePlayer.GetGroupVolume(0), sePlayer.GetGroupVolume(1),
-                           voicePlayer.GetKindVolume(kVolumeVoice), voicePlayer.GetKindVolume(kVolumeBgv)};
-  undo.Add([before] {
-    GetBgmPlayer().SetVolume(before[0]);
-    GetBgmPlayer().SetAttenuation(before[1]);
-    GetSePlayer().SetGroupVolume(kVolumeSe, before[2]);
-    GetSePlayer().SetGroupVolume(kVolumeBgs, before[3]);
-    GetVoicePlayer().SetKindVolume(kVolumeVoice, before[4]);
-    GetVoicePlayer().SetKindVolume(kVolumeBgv, before[5]);
+  }
+  in.Skip(static_cast<std::size_t>(at - start));
+  undo.Add([&player, before = std::move(before)] {
+    const uint8_t* p = before.data();
+    player.Load(p, before.data() + before.size());
   });
-  bgmPlayer.SetVolume(bgmVolume);
-  bgmPlayer.SetAttenuation(attenuation);
-  sePlayer.SetGroupVolume(kVolumeSe, se0);
-  sePlayer.SetGroupVolume(kVolumeBgs, se1);
-  voicePlayer.SetKindVolume(kVolumeVoice, voice);
-  voicePlayer.SetKindVolume(kVolumeBgv, bgv);
   return true;
+}
+
+bool LoadSoundBlocks(SaveReader& in, const std::vector<uint8_t>& file, Undo& undo) {
+  return LoadSoundBlock(GetBgmPlayer(), in, file, undo) && LoadSoundBlock(GetSePlayer(), in, file, undo) &&
+         LoadSoundBlock(GetVoicePlayer(), in, file, undo);
 }
 
 std::u16string SlotPath(int slot) {
@@ -167,7 +153,7 @@ bool CGVXXCoreBasic::LoadCommon() {
       sp.LoadCommonData(back);
     });
     float master = 0.0f;
-    if (!GetFinite(in, master) || !LoadSoundBlocks(in, undo)) {
+    if (!GetFinite(in, master) || !LoadSoundBlocks(in, bytes, undo)) {
       GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n", path.c_str());
       return false;
     }
@@ -180,9 +166,11 @@ bool CGVXXCoreBasic::LoadCommon() {
       return false;
     }
     undo.Keep();
+    // The players applied their volumes with the master volume of before; apply them again.
     GetSoundDevice().SetMasterVolume(master);
-    // The players were given their volumes by their blocks; the master volume scales them all.
-    GetBgmPlayer().SetVolume(GetBgmPlayer().GetVolume());
+    GetBgmPlayer().ApplyVolume();
+    GetSePlayer().ApplyVolume();
+    GetVoicePlayer().ApplyVolume();
     GetSystemSoundBank().SetVolume(GetSePlayer().GetGroupVolume(0));
     return true;
   } catch (const std::exception&) {
