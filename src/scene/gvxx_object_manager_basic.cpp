@@ -508,7 +508,10 @@ bool CGVXXObjectManagerBasic::Save(SaveWriter& out) {
   for (UDIBNode* node = GetFirstNode(); node != GetSentinel(); node = node->next) {
     const std::u16string* name = &node->name;
     if (node->type == kLayerBustup) {
-      if (auto* bustup = dynamic_cast<CBustupObject*>(node->object.get())) name = &bustup->GetPictureName();
+      // A standing picture that never showed a picture keeps its layer name, so that the save
+      // still loads (the layer comes back as one that failed to load).
+      auto* bustup = dynamic_cast<CBustupObject*>(node->object.get());
+      if (bustup != nullptr && !bustup->GetPictureName().empty()) name = &bustup->GetPictureName();
     }
     // A name the loader would refuse makes the whole save unreadable: report it instead.
     if (name->size() > static_cast<std::size_t>(kMaxSavedName)) ok = false;
@@ -555,8 +558,12 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
       if (!in.GetU16(unit)) return false;
       c = static_cast<char16_t>(unit);
     }
-    // A standing picture is saved under its full 12-character picture name.
-    if (layer.type == kLayerBustup && layer.name.size() < 12) return false;
+    // A standing picture is saved under its full 12-character picture name, or under its layer
+    // name ("bu" and the character number) when it never showed one.
+    if (layer.type == kLayerBustup && layer.name.size() < CBustupObject::kPictureNameLength &&
+        !(layer.name.size() == 4 && layer.name.compare(0, 2, u"bu") == 0)) {
+      return false;
+    }
     if (!IsFilterType(layer.type)) {
       layer.record.resize(IGVXXObjectBasic::kStateRecordSize);
       if (!in.GetBytes(layer.record.data(), layer.record.size())) return false;

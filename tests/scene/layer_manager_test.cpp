@@ -7,6 +7,7 @@
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/text/text.h"
 #include "platform/text/text.h"
+#include "scene/bustup_object.h"
 #include "scene/button_object.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "scene/image_object.h"
@@ -140,12 +141,13 @@ TEST_F(LayerManagerTest, SetLayerImagePadsWithHiddenReservedLayers) {
   node = m.SetLayerImage(-4, u"missing", 2, 0, 0);
   EXPECT_EQ(node->state, -2);
   EXPECT_EQ(m.GetNode(0), node);
-  // Standing pictures are not available: the layer is hidden and otherwise kept as it was.
-  EXPECT_EQ(m.SetLayerImage(1, u"chara", 3, 0, 0), nullptr);
-  EXPECT_EQ(m.GetNode(1)->state, -1);
-  EXPECT_EQ(m.GetNode(1)->type, 2);
-  EXPECT_EQ(m.GetNode(1)->name, u"cut");
-  EXPECT_NE(m.GetNode(1)->object, nullptr);
+  // A standing picture takes the layer over; a name that is no picture name fails to load.
+  node = m.SetLayerImage(1, u"chara", 3, 0, 0);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->state, -2);
+  EXPECT_EQ(node->type, 3);
+  EXPECT_EQ(node->name, u"buar");
+  EXPECT_NE(dynamic_cast<CBustupObject*>(node->object.get()), nullptr);
 }
 
 TEST_F(LayerManagerTest, BottomLayersStandOnTheBottomEdge) {

@@ -9,6 +9,7 @@
 #include "platform/clock/manual/manual_clock.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"
+#include "scene/gvxx_object_manager_basic.h"
 #include "scene_test_support.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
@@ -327,6 +328,48 @@ TEST_F(AnimationTaskTest, AnimationBeforeItsFirstFrameWaitsUnseen) {
   EXPECT_FALSE(task.StartAnimation(u"missing", &target, 0));
   EXPECT_FALSE(task.StartAnimation(nullptr, &target, 0));
   EXPECT_FALSE(task.StartAnimation(u"late", nullptr, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerActionsTest, SwitchedOffAnimationsShowTheirEndStateOnTheNextFrame) {
+  TempDir dir;
+  dir.WriteFile("anm/fade.anm", std::string_view("<layer fps=\"10\" end=\"3\"><frame no=\"0\" opacity=\"0\"/></layer>"));
+  scene_testing::PrepareGame(200, 100);
+  platform::ScopedManualClock clock(500);
+  CSystemParameter& sp = GetSystemParameter();
+  CGVXXObjectManagerBasic scene;
+  ASSERT_NE(scene.CreateLayer(2, u"black", 0, 0, 0), nullptr);
+  IDIBObject* object = scene.GetNode(0)->object.get();
+
+  sp.layerActionType = 2;
+  sp.animationFlags = ~(1u << 2);
+  scene.StartAction(0, 0, 10, 30, 40, 1);
+  scene.StartAnimation(0, u"fade", 0);
+  EXPECT_TRUE(scene.IsActionRunning());
+  bool changed = false;
+  scene.Update(&changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(object->GetX(), 30);
+  EXPECT_EQ(object->GetY(), 40);
+  EXPECT_FALSE(scene.IsActionRunning());
+  EXPECT_EQ(scene.GetNode(0)->Basic()->GetImage()->opacity, 0);  // the animation does not continue
+
+  sp.animationFlags = 0xFFFFFFFFu;
+  sp.layerActionType = 0;
+  scene.StartAnimation(0, u"fade", 0);
+  scene.StartAnimation(0, u"missing", 0);
+  EXPECT_EQ(scene.CountActions(), 1u);
+  scene.Update(&changed);
+  clock.clock.Advance(300);
+  scene.Update(&changed);
+  EXPECT_EQ(scene.CountActions(), 1u);
+  clock.clock.Advance(100);  // frame 4 is past the end
+  scene.Update(&changed);
+  scene.Update(&changed);
+  EXPECT_EQ(scene.CountActions(), 0u);
 }
 
 }  // namespace
