@@ -20,6 +20,7 @@
 #include "platform/keystate/key_state.h"
 #include "platform/processor/processor.h"
 #include "platform/random/random.h"
+#include "settings/bustup_list.h"
 #include "settings/script_digest.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
@@ -121,6 +122,7 @@ bool CGVXXCoreBasic::InitSteps() {
   sp.gallery.Load(u"cg.dat");
   sp.sceneList.Load(u"scene.dat");
   sp.CollectBackgroundNames();
+  LoadBustupList(sp.bustupList);  // without bu.lst the museum's viewer simply has no rows
 
   try {
     if (cpu.mmx) {
