@@ -3,9 +3,12 @@
 // of a loaded game. Every file is built whole in memory and written durably, so a failed save
 // leaves the previous file as it was; a loaded file is read whole and checked before anything of
 // the game changes.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,7 +146,11 @@ bool CGVXXCoreBasic::LoadCommon() {
     SaveWriter paramsBefore;
     sp.SaveCommonData(paramsBefore);
     if (!sp.LoadCommonData(in)) {
-      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データがこのゲームのものではありません : %s\n",
+      const bool ours = bytes.size() >= sp.scriptDigest.size() &&
+                        std::equal(sp.scriptDigest.begin(), sp.scriptDigest.end(), bytes.begin());
+      GetLog().Print(kLogWarning,
+                     ours ? u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n"
+                          : u"CGVXXCoreBasic::LoadCommon : 共通データがこのゲームのものではありません : %s\n",
                      path.c_str());
       return false;
     }
@@ -275,7 +282,7 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     SaveWriter paramsBefore;
     sp.SaveSlotData(paramsBefore);
     if (!sp.LoadSlotData(in)) {
-      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadSlot : セーブデータがこのゲームのものではありません : %s\n",
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadSlot : セーブデータがこのゲームの設定に合いません : %s\n",
                      path.c_str());
       return false;
     }
@@ -346,12 +353,12 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     layerManager.SwapContents(layers);
     for (const std::u16string& name : layers.seen) sp.gallery.MarkSeen(name.c_str());
     FeedMonitorSound();
+    RestoreLoadedGame();
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
     GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
     return false;
   }
-  RestoreLoadedGame();
   return true;
 }
 

@@ -23,6 +23,19 @@ class SavingCore : public CGVXXCoreBasic {
   using CGVXXCoreBasic::syncSize;
   using CGVXXCoreBasic::voicePans;
   using CGVXXCoreBasic::waitDeadline;
+
+  // The sounds a restore starts, as "kind:name:loop".
+  std::vector<std::u16string> started;
+  void PlayBgm(const char16_t* name, float, bool loop) override {
+    started.push_back(u"bgm:" + std::u16string(name) + (loop ? u":loop" : u":once"));
+  }
+  void PlaySe(const char16_t* name, int32_t loopCount) override {
+    started.push_back(u"se:" + std::u16string(name) + (loopCount < 0 ? u":loop" : u":once"));
+  }
+  uint32_t PlayVoice(int kind, const char16_t* name, bool, bool) override {
+    started.push_back((kind == 5 ? u"bgv:" : u"voice:") + std::u16string(name));
+    return 0;
+  }
 };
 
 uint32_t U32At(const std::vector<uint8_t>& b, std::size_t at) {
@@ -47,6 +60,7 @@ class CoreSaveTest : public CoreTest {
     b.AddRegister(0, 0x102, 0);
     b.String(u"theme");
     b.String(u"rain");
+    b.String(u"*fanfare");
     b.AddMessageText(u"hello");
     b.Label(u"boot");
     b.Command(42);
@@ -206,6 +220,29 @@ TEST_F(CoreSaveTest, LoadedSlotRestoresTheSavedGame) {
   EXPECT_EQ(saving->waitDeadline, kNoWait);
   EXPECT_EQ(sp.mouseX, -1);
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+}
+
+TEST_F(CoreSaveTest, LoadedSlotStartsItsMusicLoopingEffectsAndBackgroundVoicesAgain) {
+  struct Case {
+    int32_t bgm;
+    std::vector<std::u16string> started;
+  } cases[] = {
+      {0, {u"bgm:theme:loop", u"se:rain:loop", u"bgv:rain"}},
+      {2, {u"bgm:fanfare:once", u"se:rain:loop", u"bgv:rain"}},  // a "*" name plays once
+      {-1, {u"se:rain:loop", u"bgv:rain"}},
+      {57, {u"se:rain:loop", u"bgv:rain"}},  // no such string: nothing to play
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bgm);
+    MakeSomeState();
+    saving->currentBgm = c.bgm;
+    ASSERT_TRUE(core->SaveSlot(1));
+    saving->started.clear();
+    ASSERT_TRUE(core->LoadSlot(1));
+    EXPECT_EQ(saving->started, c.started);
+    EXPECT_EQ(saving->currentBgm, c.bgm);
+  }
 }
 
 TEST_F(CoreSaveTest, MissingOrForeignSlotIsRefusedSilentlyWithNothingChanged) {
