@@ -4,35 +4,10 @@
 
 #include <cmath>
 
-#include "diagnostics/log_file.h"
-#include "settings/configuration.h"
-#include "sound/system_sound_bank.h"
 
 namespace sound = platform::sound;
 
 CSoundDevice::~CSoundDevice() = default;
-
-void CSoundDevice::Initialize(void* mainWindow, uint16_t startupOptions) {
-  const ConfigSection* system = GetConfiguration().FindSection(u"system");
-  if (GetConfigInt(system, u"disable audio") != 0) {
-    GetLog().Print(kLogCritical, u"オーディオモジュールは初期化しませんでした。\n");
-    return;
-  }
-  int32_t hr = Create(mainWindow);
-  if (hr < 0) {
-    GetLog().Print(kLogCritical, u"オーディオモジュールが初期化できませんでした。[0x%08x]\n", static_cast<uint32_t>(hr));
-  }
-  forceRecreate_ = GetConfigInt(system, u"force create buffer") != 0 || (startupOptions & 0x4) != 0;
-  bufferCaps_ = (GetConfigInt(system, u"disable global focus") != 0 || (startupOptions & 0x8) != 0)
-                    ? 0u
-                    : sound::kCapsGlobalFocus;
-  if (!(startupOptions & 0x1)) {
-    CSystemSoundBank& bank = GetSystemSoundBank();
-    bank.Load(u"done");
-    bank.Load(u"cancel");
-    bank.Load(u"check");
-  }
-}
 
 int32_t CSoundDevice::Create(void* mainWindow) {
   if (device_) return sound::kOk;

@@ -31,10 +31,6 @@ class CSoundDevice {
   CSoundDevice(const CSoundDevice&) = delete;
   CSoundDevice& operator=(const CSoundDevice&) = delete;
 
-  // The start-up of the core: reads "disable audio", "force create buffer" and "disable global
-  // focus" of section "system", creates the device and, unless start-up option bit 0 is set,
-  // preloads the system sounds "done", "cancel" and "check".
-  void Initialize(void* mainWindow, uint16_t startupOptions);
   // Creates the device unless it exists: 0, or the failing result code (not logged: the
   // start-up logs it). A refused cooperative level keeps the device.
   int32_t Create(void* mainWindow);

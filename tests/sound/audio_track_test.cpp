@@ -43,28 +43,22 @@ TEST(VolumeScale, LinearVolumesAndPansConvertAsTheBuffersExpect) {
   EXPECT_EQ(CSoundDevice::ToPan(3.0f), 10000);
 }
 
-TEST(SoundDeviceStartup, DisabledAudioOrNoDeviceLeavesEverySoundSilent) {
+TEST(SoundDevice, WithoutADeviceTrackOperationsSucceedAndDoNothing) {
   testing_support::TempDir dir;
   platform::sound::ScopedNullSound none;
   GetSoundDevice().Destroy();
-  GetConfiguration().Clear();
-  GetConfiguration().LoadFromBytes("[system]\r\ndisable audio = 1\r\n");
-  GetSoundDevice().Initialize(nullptr, 0);
+  EXPECT_EQ(GetSoundDevice().Create(nullptr), platform::sound::kNoDriver);
   EXPECT_FALSE(GetSoundDevice().IsCreated());
-  GetConfiguration().Clear();
-  GetConfiguration().LoadFromBytes("[system]\r\nforce create buffer = 1\r\n");
-  GetSoundDevice().Initialize(nullptr, 0x8);
-  EXPECT_FALSE(GetSoundDevice().IsCreated());
-  EXPECT_TRUE(GetSoundDevice().GetForceCreateBuffer());
-  EXPECT_EQ(GetSoundDevice().GetBufferFlags(), 0u);
   CAudioTrack_OGG track;
   track.Init();
   EXPECT_EQ(track.Play(1.0f), kSoundOk);
   EXPECT_EQ(track.SetVolume(0.5f), kSoundOk);
+  EXPECT_EQ(track.SetPan(0.5f), kSoundOk);
   EXPECT_EQ(track.FadeOut(1.0f), kSoundOk);
+  EXPECT_EQ(track.Restart(0.0f), kSoundOk);
   EXPECT_FALSE(track.IsPlaying());
-  GetConfiguration().Clear();
-  GetSoundDevice().SetForceCreateBuffer(false);
+  CAudioTrackStatic_OGG still;
+  EXPECT_EQ(still.SetVolume(0.5f), kSoundOk);
 }
 
 struct TrackTest : SoundTest {};
