@@ -1,5 +1,5 @@
 // Parses fuzzed bytes as an anm file and, when they parse, applies its frames to an object and
-// draws it: every frame in range has a key frame, and none of them draws outside the screen.
+// draws it (every frame in range has a key frame), then runs it as a layer action to its end.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +15,19 @@ class Target : public IGVXXObjectBasic {
  public:
   Target() { image.Create(8, 6, 0xFF00FF00u); }
   bool LoadImage(const char16_t*) override { return true; }
+};
+
+// An animation task over a definition given directly instead of read from the anm category.
+class ParsedAnimationTask : public UActionTask {
+ public:
+  ParsedAnimationTask(const AnimationDefinition& parsed, IGVXXObjectBasic* object) {
+    definition = parsed;
+    target = object;
+    time = 1.0f;
+    motion = -kMotionAnimation;
+    count = 1;
+    isAnimation = 1;
+  }
 };
 
 }  // namespace
@@ -39,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       screen.Blt(-1, 0, 0, *target.GetImage(), nullptr, 0);
     }
   }
+  // Run as a layer action: a few frames at once and far apart, then its end state.
+  Target target;
+  ParsedAnimationTask task(def, &target);
+  for (uint32_t now : {1000u, 1033u, 5000u, 4000000000u}) {
+    if (!task.Step(now)) return 0;
+  }
+  task.Finish();
+  if (task.Step(0)) std::abort();  // a finished task ends on its next step
   return 0;
 }

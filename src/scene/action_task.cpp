@@ -26,7 +26,16 @@ int32_t Trunc(double v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Add(int32_t a, int32_t b) { return Trunc(static_cast<double>(a) + static_cast<double>(b)); }
+// Positions a curve computes, and the offsets and cells an animation writes, stay well inside
+// the int range, so that adding a position, an offset and a size for the dirty rectangle and the
+// bounds never overflows. No picture comes near these values.
+constexpr double kPositionLimit = 1 << 29;
+constexpr double kImageLimit = 1 << 28;
+
+int32_t Clamp(double v, double limit) { return Trunc(std::clamp(v, -limit, limit)); }
+
+int32_t Add(int32_t a, int32_t b) { return Clamp(static_cast<double>(a) + static_cast<double>(b), kPositionLimit); }
+int32_t ImageValue(double v) { return v == v ? Clamp(v, kImageLimit) : 0; }
 
 uint8_t OpacityByte(double opacity) {
   // An opacity over 100 % or below 0 stays at the nearest end instead of wrapping round.
@@ -42,14 +51,14 @@ void ApplyKeyFrame(const KeyFrame& key, const AnimationDefinition& definition, I
   UDIB* image = target->GetImage();
   if (image == nullptr) return;
   if (key.flags & KeyFrame::kView) {
-    image->cellX = key.viewLeft;
-    image->cellY = key.viewTop;
-    image->cellWidth = Trunc(static_cast<double>(key.viewRight) - key.viewLeft);
-    image->cellHeight = Trunc(static_cast<double>(key.viewBottom) - key.viewTop);
+    image->cellX = ImageValue(key.viewLeft);
+    image->cellY = ImageValue(key.viewTop);
+    image->cellWidth = ImageValue(static_cast<double>(key.viewRight) - key.viewLeft);
+    image->cellHeight = ImageValue(static_cast<double>(key.viewBottom) - key.viewTop);
   }
   if (key.flags & KeyFrame::kPosition) {
-    image->offsetX = Trunc(static_cast<double>(key.x) - Trunc(std::floor(definition.anchorX * image->cellWidth)));
-    image->offsetY = Trunc(static_cast<double>(key.y) - Trunc(std::floor(definition.anchorY * image->cellHeight)));
+    image->offsetX = ImageValue(static_cast<double>(key.x) - Trunc(std::floor(definition.anchorX * image->cellWidth)));
+    image->offsetY = ImageValue(static_cast<double>(key.y) - Trunc(std::floor(definition.anchorY * image->cellHeight)));
   }
   if (key.flags & KeyFrame::kOpacity) image->opacity = OpacityByte(key.opacity);
   if (key.flags & KeyFrame::kScale) image->scale = static_cast<float>(key.scale);
@@ -131,7 +140,7 @@ void UActionTask::SetupPending(uint32_t now) {
       count = 1;
       break;
     case kMotionArc:
-      endX = Trunc(2.0 * var1 - startX);
+      endX = Clamp(2.0 * var1 - startX, kPositionLimit);
       paramB = Trunc(static_cast<double>(var2) - startY);
       break;
     case kMotionShake:

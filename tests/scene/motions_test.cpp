@@ -325,6 +325,12 @@ TEST_F(AnimationTaskTest, AnimationBeforeItsFirstFrameWaitsUnseen) {
   At(800);
   EXPECT_FLOAT_EQ(target.GetImage()->angleZ, 90.0f);
   EXPECT_TRUE(target.GetImage()->is3D);
+  // Extreme values of a file stay far enough inside the int range for the bounds to be summed.
+  Write("far", "<layer anchor=\"0 1e12\"><frame pos=\"5 5\" view=\"0 -2000000000 10 2000000000\"/></layer>");
+  ASSERT_TRUE(task.StartAnimation(u"far", &target, 0));
+  EXPECT_EQ(target.GetImage()->cellHeight, 1 << 28);
+  EXPECT_EQ(target.GetImage()->offsetY, -(1 << 28));
+  target.MarkDirty();
   EXPECT_FALSE(task.StartAnimation(u"missing", &target, 0));
   EXPECT_FALSE(task.StartAnimation(nullptr, &target, 0));
   EXPECT_FALSE(task.StartAnimation(u"late", nullptr, 0));
