@@ -2,6 +2,7 @@
 // and its blink, the free-sight scroll and the save thumbnail at the plain level.
 #include "scene/bustup_object.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/main_window.h"
@@ -24,6 +25,7 @@ constexpr std::size_t kMaxNameLength = 259;
 // The eyes are the second layer of the face composition.
 constexpr uint32_t kEyesLayer = 1;
 constexpr int kCoreModeMuseum = 8;
+constexpr double kMaxScroll = 1 << 29;
 
 // A two-digit number at the position, or -1 when the characters are not two digits.
 int TwoDigits(const std::u16string& name, std::size_t at) {
@@ -226,13 +228,17 @@ int32_t CBustupObject::GetFreeSightOffset() const {
   const CSystemParameter& sp = GetSystemParameter();
   if (bodyName.empty() || At(bodyName, kViewAt) != u'u' || sp.freeSightEnabled == 0) return 0;
   const int gameHeight = GetMainWindow().gameHeight;
+  double v = 0;
   if (sp.freeSightView >= 0 && sp.freeSightView <= 2) {
-    return gameHeight - GetFixedZoomPosition(sp, TwoDigits(bodyName, 2), At(bodyName, kPoseAt));
+    v = static_cast<double>(gameHeight) - GetFixedZoomPosition(sp, TwoDigits(bodyName, 2), At(bodyName, kPoseAt));
+  } else {
+    int32_t height = 0, offsetY = 0;
+    ScrollMetrics(height, offsetY);
+    v = -std::floor((static_cast<double>(height) - gameHeight) * sp.freeSightPosition) - offsetY;
   }
-  int32_t height = 0, offsetY = 0;
-  ScrollMetrics(height, offsetY);
-  const double v = -std::floor(static_cast<double>(height - gameHeight) * sp.freeSightPosition) - offsetY;
-  return std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int32_t>(v) : 0;
+  // The positions come from the settings: an absurd one must not overflow the draw position.
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -kMaxScroll, kMaxScroll));
 }
 
 float CBustupObject::GetFreeSightRatio() const {
@@ -245,7 +251,7 @@ float CBustupObject::GetFreeSightRatio() const {
   // A body exactly as high as the screen has nothing to scroll.
   if (height == gameHeight) return 0;
   const int fixed = GetFixedZoomPosition(sp, TwoDigits(bodyName, 2), At(bodyName, kPoseAt));
-  return static_cast<float>(static_cast<double>(fixed - offsetY - gameHeight) / (height - gameHeight));
+  return static_cast<float>((static_cast<double>(fixed) - offsetY - gameHeight) / (static_cast<double>(height) - gameHeight));
 }
 
 int32_t CBustupObject::GetDrawY() const { return IDIBObject::GetDrawY() + GetFreeSightOffset(); }

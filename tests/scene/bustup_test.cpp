@@ -2,6 +2,7 @@
 // blink, the free-sight scroll, the save thumbnail, and the layer manager's use of them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "app/main_window.h"
@@ -311,6 +312,8 @@ TEST_F(BustupTest, FreeSightMovesATallFacePicture) {
   ASSERT_TRUE(bust.LoadImage(u"bu03m0000b01"));
   bust.SetPosition(0, 40);
   EXPECT_EQ(bust.GetDrawY(), 40);  // only face pictures scroll
+  sp.fixedPositionTable[{3, u'b'}] = {0, std::numeric_limits<int>::min(), 0};
+  EXPECT_EQ(bustup.GetDrawY(), 40 + (1 << 29));  // an absurd setting is held at a large offset
 }
 
 TEST_F(BustupTest, RebuildFollowsTheViewAndThumbnailsShowThePlainLevel) {
