@@ -175,7 +175,7 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
           phase = 90;
         }
         break;
-      case 90:  // a few frames after the cancel, which a right-button release hands on late
+      case 90:  // a few frames after the cancel
         if (pass >= idleUntil) {
           headless.keys.held.insert(platform::vk::kControl);
           headless.events.Script(platform::Event::Key(platform::Message::kKeyDown, platform::vk::kControl));
