@@ -102,7 +102,7 @@ TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
   track.SetLoopCount(2);
   ASSERT_EQ(track.Open(Handle(kResourceSe, u"tone")), kSoundOk);
   ASSERT_EQ(track.Play(0.0f), kSoundOk);
-  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 8.0));
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 8.0, 6000));
   auto rec = capture.system.Recorded();
   std::size_t lastLoud = 0;
   for (std::size_t i = 0; i < rec.size(); ++i) {
@@ -118,7 +118,7 @@ TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
   track.SetLoopCount(-1);
   ASSERT_EQ(track.Open(Handle(kResourceBgm, u"loop")), kSoundOk);
   ASSERT_EQ(track.Play(0.0f), kSoundOk);
-  PumpUntil([] { return false; }, 7.0);
+  PumpUntil([] { return false; }, 7.0, 6000);
   EXPECT_TRUE(track.IsPlaying());
   EXPECT_TRUE(track.IsStreaming());
   // No silent stretch longer than a few milliseconds anywhere in the last five seconds.

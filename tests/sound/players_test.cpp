@@ -89,7 +89,7 @@ TEST_F(PlayersTest, AttenuationLowersTheMusicWhileSetAndVolumesKeepIt) {
 }
 
 TEST_F(PlayersTest, EffectsGoToTheirGroupAndStopRemovesTheFirstOfAName) {
-  Put("se", "bell", OggTone(1, 22050, 3.0));  // longer than the ring holds ahead: no pass ends
+  Put("se", "bell", OggTone(1, 22050, 6.0));  // longer than the ring: no pass ends unpumped
   Put("se", "rain", OggTone(1, 22050, 1.0));
   CSePlayer& se = GetSePlayer();
   EXPECT_FALSE(se.Play(u"missing", 0));

@@ -43,14 +43,16 @@ struct SoundTest : ::testing::Test {
     return GetResourceManager().GetHandle(category, name);
   }
 
-  // Pumps the mix a period at a time, giving the stream threads real time to follow, until done()
-  // holds or about maxSeconds of sound have been mixed. True when done() held.
-  bool PumpUntil(const std::function<bool()>& done, double maxSeconds = 10.0, uint32_t period = 1024) {
+  // Pumps the mix a period (23 ms of sound) at a time, sleeping pauseUs between periods so that
+  // the stream threads keep ahead of the cursor, until done() holds or about maxSeconds of sound
+  // have been mixed. True when done() held. Tests that listen for gaps pump nearer real time.
+  bool PumpUntil(const std::function<bool()>& done, double maxSeconds = 10.0, int pauseUs = 1500) {
+    const uint32_t period = 1024;
     const uint32_t periods = static_cast<uint32_t>(maxSeconds * 44100 / period) + 1;
     for (uint32_t i = 0; i < periods; ++i) {
       if (done()) return true;
       capture.system.Pump(period);
-      std::this_thread::sleep_for(std::chrono::microseconds(1500));
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
     }
     return done();
   }
