@@ -29,6 +29,7 @@
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "sound/voice_player.h"
+#include "ui/screens/config.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ CGVXXCoreBasic::CGVXXCoreBasic() : commands(GetSystemParameter().script, *this, 
 
 CGVXXCoreBasic::~CGVXXCoreBasic() {
   // Release has deleted the screens and buttons; whatever is left goes with the members.
-  screens.Clear();
-  ownedScreens.clear();
+  screens.DeleteAll();
 }
 
 bool CGVXXCoreBasic::Init() {
@@ -159,20 +159,24 @@ bool CGVXXCoreBasic::InitSteps() {
   sp.objectManager = &layerManager;
 
   try {
-    // The save and the load screen are one object, registered under both ids.
+    // The save and the load screen are one object, registered under both ids; the switcher
+    // owns the screens.
     ISystemScreen* dataManager = nullptr;
-    auto makeScreen = [&](auto tag) -> ISystemScreen* {
-      ownedScreens.push_back(std::make_unique<decltype(tag)>());
-      return ownedScreens.back().get();
+    if (buttons.Exists(5) || buttons.Exists(6)) dataManager = new UDataManager;
+    bool dataManagerKept = false;
+    if (buttons.Exists(5)) dataManagerKept |= screens.Register(kScreenSave, dataManager);
+    if (buttons.Exists(6)) dataManagerKept |= screens.Register(kScreenLoad, dataManager);
+    if (!dataManagerKept) delete dataManager;
+    auto makeScreen = [&]<typename T>(int32_t id, bool exists) {
+      if (!exists) return;
+      auto* screen = new T;
+      if (!screens.Register(id, screen)) delete screen;
     };
-    if (buttons.Exists(5) || buttons.Exists(6)) dataManager = makeScreen(UDataManager{});
-    if (buttons.Exists(5)) screens.Register(kScreenSave, dataManager);
-    if (buttons.Exists(6)) screens.Register(kScreenLoad, dataManager);
-    if (buttons.Exists(7)) screens.Register(kScreenConfig, makeScreen(UConfig{}));
-    if (buttons.Exists(9)) screens.Register(kScreenBackLog, makeScreen(UBackLog{}));
-    if (buttons.Exists(8)) screens.Register(kScreenStatus, makeScreen(UStatus{}));
-    if (buttons.Exists(10)) screens.Register(kScreenDress, makeScreen(UDress{}));
-    if (buttons.Exists(11)) screens.Register(kScreenFreeSight, makeScreen(UFreeSight{}));
+    makeScreen.operator()<UConfig>(kScreenConfig, buttons.Exists(7));
+    makeScreen.operator()<UBackLog>(kScreenBackLog, buttons.Exists(9));
+    makeScreen.operator()<UStatus>(kScreenStatus, buttons.Exists(8));
+    makeScreen.operator()<UDress>(kScreenDress, buttons.Exists(10));
+    makeScreen.operator()<UFreeSight>(kScreenFreeSight, buttons.Exists(11));
     const struct {
       int32_t button;
       int32_t screen;
@@ -193,10 +197,7 @@ bool CGVXXCoreBasic::InitSteps() {
   return true;
 }
 
-void CGVXXCoreBasic::DeleteScreens() {
-  screens.Clear();
-  ownedScreens.clear();
-}
+void CGVXXCoreBasic::DeleteScreens() { screens.DeleteAll(); }
 
 void CGVXXCoreBasic::Release() {
   GetLog().Print(kLogDebug, u"CGVXXCoreBasic::Release > begin\n");
@@ -291,7 +292,7 @@ void CGVXXCoreBasic::UpdateMode() {
   switch (sp.coreMode) {
     case kModeScript:
       if (ScreenOpen()) {
-        screens.UpdateOpen(frameSurface);
+        screens.Update(frameSurface);
         if (sp.frameChanged) Present(nullptr);
         return;
       }
@@ -323,7 +324,7 @@ void CGVXXCoreBasic::UpdateMode() {
     case kModeMap:
     case kModeMuseum:
       // The extra modes join with their own classes; an open screen still runs.
-      if (ScreenOpen()) screens.UpdateOpen(frameSurface);
+      if (ScreenOpen()) screens.Update(frameSurface);
       if (sp.frameChanged) Present(nullptr);
       return;
     case kModeClickWait:
@@ -340,7 +341,7 @@ void CGVXXCoreBasic::UpdateMode() {
 void CGVXXCoreBasic::UpdateWaitingMode(int32_t /*mode*/) {
   CSystemParameter& sp = Params();
   if (ScreenOpen()) {
-    screens.UpdateOpen(frameSurface);
+    screens.Update(frameSurface);
     PresentIfChanged(false);
     return;
   }

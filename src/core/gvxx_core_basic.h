@@ -248,7 +248,6 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;
   CSystemScreenSwitcher screens;
-  std::vector<std::unique_ptr<ISystemScreen>> ownedScreens;
   int32_t transitionType = 0;
   double transitionDuration = 0;
   uint32_t transitionStart = 0;

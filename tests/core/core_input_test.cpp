@@ -389,7 +389,7 @@ TEST_F(CoreInputTest, RightButtonHidesAndShowsTheWindowsInSelect) {
 }
 
 TEST_F(CoreInputTest, PageKeysScrollTheOpenScreenByItsStep) {
-  struct Screen : ISystemScreen {
+  struct Screen : UPlaceholderScreen {
     void Scroll(double amount) override { scrolled.push_back(amount); }
     std::vector<double> scrolled;
   } screen;

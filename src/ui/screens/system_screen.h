@@ -7,8 +7,10 @@
 
 #include "core/play_flags.h"
 
+class ConfigSection;
 class UDIB;
 
+// Equal to bits 4 to 7 of the play-state word while that screen is open.
 enum SystemScreenId : int32_t {
   kScreenSave = 16,
   kScreenLoad = 32,
@@ -19,45 +21,120 @@ enum SystemScreenId : int32_t {
   kScreenFreeSight = 112,
 };
 
-class ISystemScreen {
- public:
-  virtual ~ISystemScreen() = default;
-  // One frame of the open screen on the frame surface.
-  virtual void Update(UDIB& /*frame*/) {}
-  // Asked by an attached system button during its hover test; no screen changes the state.
-  virtual void AdjustButtonState(int32_t* /*state*/) {}
-  // The page-up and page-down keys: the backlog by lines, the dress and free-sight screens by a
-  // fraction of their range.
-  virtual void Scroll(double /*amount*/) {}
+// What a screen leaves as its selected id after Act, for the core to carry out. Values 0 to 111
+// are the screen's own controls; other negative values mean nothing too.
+enum ScreenActionId : int32_t {
+  kActionNone = -2,
+  kActionToSave = 112,
+  kActionToLoad = 113,
+  kActionToConfig = 114,
+  kActionToStatus = 115,
+  kActionResetSettings = 124,
+  kActionBack = 125,
+  kActionTitle = 126,
+  kActionQuit = 127,
+  kActionSlot = 1024,  // + slot number
 };
 
-// The screens have no pages of their own yet; each is reached under its id like the real ones.
-class UDataManager : public ISystemScreen {};
-class UConfig : public ISystemScreen {};
-class UBackLog : public ISystemScreen {};
-class UStatus : public ISystemScreen {};
-class UDress : public ISystemScreen {};
-class UFreeSight : public ISystemScreen {};
+class ISystemScreen {
+ public:
+  ISystemScreen() = default;
+  ISystemScreen(const ISystemScreen&) = delete;
+  ISystemScreen& operator=(const ISystemScreen&) = delete;
+  virtual ~ISystemScreen() = default;
+
+  // Reads the layout when not loaded, keeps the three surfaces, sets the selected id to -2, puts
+  // the id into the play-state word and composes the page.
+  virtual bool Open(int32_t id, UDIB* backdrop, UDIB* canvas, UDIB* spareLayer) = 0;
+  // The per-frame hover test and drawing; true when the frame changed.
+  virtual bool Update(UDIB& frame) = 0;
+  // Carries out the selected control and leaves a ScreenActionId.
+  virtual bool Act() = 0;
+  // Clears the open-screen bits, then opens again over the surfaces it holds (false without all
+  // three).
+  virtual bool Start(int32_t id);
+  virtual void SetLoaded() { loaded = 1; }
+  virtual bool IsLoaded() const { return loaded != 0; }
+  virtual const ConfigSection* SelectSection(const char16_t* name);
+  virtual const ConfigSection* GetSection() const { return section; }
+  virtual void SetPage(int32_t p) { page = p; }
+  virtual int32_t GetPage() const { return page; }
+  virtual void SetSelectedId(int32_t id) { selectedId = id; }
+  virtual int32_t GetSelectedId() const { return selectedId; }
+  virtual void SetBackdrop(UDIB* s) { backdrop = s; }
+  virtual UDIB* GetBackdrop() const { return backdrop; }
+  virtual void SetCanvas(UDIB* s) { canvas = s; }
+  virtual UDIB* GetCanvas() const { return canvas; }
+  virtual void SetSpareLayer(UDIB* s) { spareLayer = s; }
+  virtual UDIB* GetSpareLayer() const { return spareLayer; }
+  // The wheel and the page keys: the backlog by lines, the dress and free-sight screens by a
+  // fraction of their range.
+  virtual void Scroll(double /*amount*/) {}
+  virtual void SetOpenedByScript(bool on) { openedByScript = on ? 1 : 0; }
+  virtual bool IsOpenedByScript() const { return openedByScript != 0; }
+  // Asked by an attached system button during its hover test; no screen changes the state.
+  virtual void AdjustButtonState(int32_t* /*state*/) {}
+  // The key's picture of the layout section (name, frames, x, y).
+  virtual bool LoadSprite(const char16_t* key, UDIB& surface);
+
+ protected:
+  // The common part of every Open: the surfaces, no selection and the id in the play state.
+  void BeginOpen(int32_t id, UDIB* backdropSurface, UDIB* canvasSurface, UDIB* spare);
+
+  uint8_t loaded = 0;
+  uint8_t openedByScript = 0;
+  const ConfigSection* section = nullptr;
+  int32_t page = 0;
+  int32_t selectedId = kActionNone;
+  UDIB* backdrop = nullptr;
+  UDIB* canvas = nullptr;
+  UDIB* spareLayer = nullptr;
+};
+
+// The hit-table value at the cursor (CSystemParameter::mouseX, mouseY): 0 to 127 a control,
+// negative nothing.
+int HitTableValueAtCursor(const UDIB& hitTable);
+
+// A screen whose page is not built yet: it opens over its backdrop, shows nothing of its own and
+// passes the core's ids through.
+class UPlaceholderScreen : public ISystemScreen {
+ public:
+  bool Open(int32_t id, UDIB* backdropSurface, UDIB* canvasSurface, UDIB* spare) override;
+  bool Update(UDIB& /*frame*/) override { return false; }
+  bool Act() override;
+};
+
+class UDataManager : public UPlaceholderScreen {};
+class UBackLog : public UPlaceholderScreen {};
+class UStatus : public UPlaceholderScreen {};
+class UDress : public UPlaceholderScreen {};
+class UFreeSight : public UPlaceholderScreen {};
 
 class CSystemScreenSwitcher {
  public:
-  // The switcher does not own the screens: the core deletes them at its release.
-  void Register(int32_t id, ISystemScreen* screen) { screens_[id] = screen; }
-  ISystemScreen* Find(int32_t id) const {
-    auto it = screens_.find(id);
-    return it == screens_.end() ? nullptr : it->second;
-  }
-  // The screen whose id is in the open-screen bits of the play-state word.
-  ISystemScreen* GetOpen() const {
-    uint32_t id = OpenScreenId(GetPlayFlags().current);
-    return id ? Find(static_cast<int32_t>(id)) : nullptr;
-  }
-  void UpdateOpen(UDIB& frame) {
-    if (ISystemScreen* s = GetOpen()) s->Update(frame);
-  }
-  const std::map<int32_t, ISystemScreen*>& Screens() const { return screens_; }
-  void Clear() { screens_.clear(); }
+  CSystemScreenSwitcher() = default;
+  CSystemScreenSwitcher(const CSystemScreenSwitcher&) = delete;
+  CSystemScreenSwitcher& operator=(const CSystemScreenSwitcher&) = delete;
+  ~CSystemScreenSwitcher() { DeleteAll(); }
+
+  // Takes ownership; false (nothing kept) for a null screen or an id already present. One
+  // object may stand under several ids.
+  bool Register(int32_t id, ISystemScreen* screen);
+  ISystemScreen* Find(int32_t id) const;
+  // From the open screen to the screen of the id, over the same surfaces.
+  void Switch(int32_t id);
+  void Close();
+  // The current screen's Update; false when none is open.
+  bool Update(UDIB& frame);
+  // Deletes every screen once and empties the map.
+  void DeleteAll();
+
+  ISystemScreen* GetCurrent() const { return current; }
+  ISystemScreen* GetOpen() const { return current; }
+  void SetCurrent(ISystemScreen* screen) { current = screen; }
+  const std::map<int32_t, ISystemScreen*>& Screens() const { return screenMap; }
 
  private:
-  std::map<int32_t, ISystemScreen*> screens_;
+  ISystemScreen* current = nullptr;
+  std::map<int32_t, ISystemScreen*> screenMap;
 };

@@ -279,7 +279,7 @@ TEST_F(SystemButtonTest, LaterOverlappingButtonWins) {
 }
 
 TEST_F(SystemButtonTest, AttachedScreenIsAskedButChangesNothing) {
-  struct AskingScreen : ISystemScreen {
+  struct AskingScreen : UPlaceholderScreen {
     void AdjustButtonState(int32_t* state) override { asked = *state; }
     int32_t asked = -1;
   } screen;
@@ -339,7 +339,7 @@ TEST(SystemButtonSetTest, RegistryFindsHandlersAttachesScreensAndResets) {
   handler();
   EXPECT_EQ(fired, 1);
 
-  ISystemScreen screen;
+  UPlaceholderScreen screen;
   set.AttachScreen(kButtonConfig, &screen);
   set.AttachScreen(kButtonSkip, &screen);  // no such button: nothing
   EXPECT_EQ(config->GetScreen(), &screen);
