@@ -143,7 +143,13 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void ShowWindows() { input.ShowWindows(); }
   void TraceSubMenu(int32_t id) { input.TraceSubMenu(id); }
   // System screens seen from the core (core_screens.cpp).
+  // True when the screen opened (OpenSystemScreenFromPlay gave 0).
   bool OpenSystemScreen(int32_t id) override;
+  // 0 opened, 1 a screen is open already, -1 refused (no screen bits, a mode without screens, or
+  // no screen under the id). From the buttons and keys; from the script's "open" sub-command.
+  virtual int32_t OpenSystemScreenFromPlay(int32_t id);
+  virtual int32_t OpenSystemScreenFromScript(int32_t id, int32_t page);
+  // 0 confirm, 1 cancel: the open screen acts, then the core carries out its ScreenActionId.
   void OnSystemScreenResult(int32_t result) override;
   // The save thumbnail of the present scene, false when no thumbnail size is set (core_save.cpp);
   // the snapshot (core_pictures.cpp).

@@ -26,7 +26,14 @@ class PlayerSound final : public IScreenSound {
   }
   void SetVolume(int kind, float v) override {
     switch (kind) {
-      case kVolumeMaster: GetSoundDevice().SetMasterVolume(v); break;
+      case kVolumeMaster:
+        GetSoundDevice().SetMasterVolume(v);
+        // The master volume scales every sound: each player puts its tracks at the new level.
+        GetBgmPlayer().ApplyVolume();
+        GetSePlayer().ApplyVolume();
+        GetVoicePlayer().ApplyVolume();
+        GetSystemSoundBank().ApplyVolume();
+        break;
       case kVolumeBgm: GetBgmPlayer().SetVolume(v); break;
       case kVolumeSe:
         GetSePlayer().SetGroupVolume(kVolumeSe, v);
@@ -39,12 +46,10 @@ class PlayerSound final : public IScreenSound {
       default: break;
     }
   }
-  // The voice player has no character channels yet: every character counts as on, and a
-  // character's volumes are those of its kind.
-  uint32_t EnabledCharacters() override { return 0xFFFFFFFFu; }
-  void ToggleCharacter(int /*index*/) override {}
-  float GetCharacterVolume(uint32_t /*key*/, int kind) override { return GetVoicePlayer().GetKindVolume(kind); }
-  void SetCharacterVolume(uint32_t /*key*/, int /*kind*/, float /*v*/) override {}
+  uint32_t EnabledCharacters() override { return GetVoicePlayer().GetEnabledMask(); }
+  void ToggleCharacter(int index) override { GetVoicePlayer().ToggleCharacter(index); }
+  float GetCharacterVolume(uint32_t key, int kind) override { return GetVoicePlayer().GetCharacterVolume(key, kind); }
+  void SetCharacterVolume(uint32_t key, int kind, float v) override { GetVoicePlayer().SetCharacterVolume(key, kind, v); }
 };
 
 IScreenSound* installed = nullptr;
