@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       {"standing pictures", AddStandingPictures},
       {"sounds", AddSounds},
       {"system buttons", AddSystemButtons},
+      {"config screen", AddConfigScreen},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

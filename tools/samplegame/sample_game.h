@@ -47,3 +47,5 @@ struct SampleButton {
 const std::vector<SampleButton>& SampleButtons();
 // Their pictures, masks and section "system button".
 bool AddSystemButtons(SampleGame& game);
+// The config screen's pictures, its hit table and section "config screen".
+bool AddConfigScreen(SampleGame& game);
