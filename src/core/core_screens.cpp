@@ -35,7 +35,7 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromPlay(int32_t id) {
   if (screens.GetCurrent() || IsScreenOpen(GetPlayFlags().current)) return 1;
   if ((id & kPlayScreenMask) == 0 || !ScreenModeAllowed(sp.coreMode)) return -1;
   ISystemScreen* screen = screens.Find(id);
-  if (!screen) return -1;
+  if (!HasPage(screen)) return -1;
   screens.SetCurrent(screen);
 
   StopSkip();
@@ -59,7 +59,7 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromScript(int32_t id, int32_t page) {
   if (screens.GetCurrent() || IsScreenOpen(GetPlayFlags().current)) return 1;
   if (sp.coreMode != kModeScript) return -1;
   ISystemScreen* screen = screens.Find(id);
-  if (!screen) return -1;
+  if (!HasPage(screen)) return -1;
   screens.SetCurrent(screen);
 
   PlayFlags& flags = GetPlayFlags();

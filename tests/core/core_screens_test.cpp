@@ -11,12 +11,14 @@
 namespace {
 
 // Records how it was opened and leaves a chosen id after Act.
-class ScriptedScreen : public UPlaceholderScreen {
+class ScriptedScreen : public ISystemScreen {
  public:
   bool Open(int32_t id, UDIB* b, UDIB* c, UDIB* s) override {
     opens.push_back(id);
-    return UPlaceholderScreen::Open(id, b, c, s);
+    BeginOpen(id, b, c, s);
+    return true;
   }
+  bool Update(UDIB&) override { return false; }
   bool Act() override {
     ++acts;
     if (leave != kKeep) selectedId = leave;
@@ -64,6 +66,7 @@ class CoreScreensTest : public CoreTest {
     ASSERT_TRUE(s.Register(kScreenSave, data));
     ASSERT_TRUE(s.Register(kScreenLoad, data));
     ASSERT_TRUE(s.Register(kScreenConfig, config));
+    ASSERT_TRUE(s.Register(kScreenBackLog, new UBackLog));
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     sp.lastSaveSlot = 0;
@@ -91,6 +94,7 @@ TEST_F(CoreScreensTest, OpeningFromPlayIsRefusedOutsideTheWaitingModes) {
       {"message", kModeMessage, 0, kScreenConfig, -1},
       {"no screen bits", kModeClickWait, 0, 5, -1},
       {"not registered", kModeClickWait, 0, kScreenStatus, -1},
+      {"no page yet", kModeClickWait, 0, kScreenBackLog, -1},
       {"one is open", kModeClickWait, kScreenLoad, kScreenConfig, 1},
   };
   for (const auto& c : cases) {

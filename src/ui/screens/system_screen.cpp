@@ -50,6 +50,10 @@ bool UPlaceholderScreen::Act() {
   return true;
 }
 
+bool HasPage(const ISystemScreen* screen) {
+  return screen && dynamic_cast<const UPlaceholderScreen*>(screen) == nullptr;
+}
+
 bool CSystemScreenSwitcher::Register(int32_t id, ISystemScreen* screen) {
   if (!screen || screenMap.count(id)) return false;
   screenMap.emplace(id, screen);

@@ -104,6 +104,10 @@ class UPlaceholderScreen : public ISystemScreen {
   bool Act() override;
 };
 
+// False for a placeholder: the core opens no screen that has no page yet, so the player is never
+// left on an empty screen.
+bool HasPage(const ISystemScreen* screen);
+
 class UDataManager : public UPlaceholderScreen {};
 class UBackLog : public UPlaceholderScreen {};
 class UStatus : public UPlaceholderScreen {};
