@@ -192,6 +192,18 @@ TEST_F(CoreScreensTest, ResetTitleAndQuitAreCarriedOut) {
   EXPECT_EQ(screensCore->calls.size(), 2u);
 }
 
+TEST_F(CoreScreensTest, ResetInFullScreenReturnsToWindowMode) {
+  ASSERT_EQ(screensCore->OpenSystemScreenFromPlay(kScreenConfig), 0);
+  EnterFullScreen(kShowNormal);
+  CSystemParameter& sp = GetSystemParameter();
+  ASSERT_EQ(sp.fullScreen, 1);
+  sp.messageSpeed = 0;
+  config->leave = kActionResetSettings;
+  core->OnSystemScreenResult(0);
+  EXPECT_EQ(sp.messageSpeed, 3);
+  EXPECT_EQ(sp.fullScreen, 0);
+}
+
 TEST_F(CoreScreensTest, SlotIdsSaveOrLoadByTheOpenScreen) {
   ASSERT_EQ(screensCore->OpenSystemScreenFromPlay(kScreenSave), 0);
   CSystemParameter& sp = GetSystemParameter();
