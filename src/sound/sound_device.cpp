@@ -67,8 +67,9 @@ int32_t CSoundDevice::ToAttenuation(float v) const {
   float l = static_cast<float>(std::log10(x));
   // A NaN (a negative volume) or anything below the floor is silence.
   if (!(l * 20.0f * 100.0f > -10000.0f)) return sound::kVolumeMin;
-  int32_t a = static_cast<int32_t>(l * 20.0f * 100.0f);
-  return a > 0 ? 0 : a;
+  // An infinite volume read from a damaged file would not fit the int: full volume.
+  if (!(l * 20.0f * 100.0f < 0.0f)) return 0;
+  return static_cast<int32_t>(l * 20.0f * 100.0f);
 }
 
 int32_t CSoundDevice::ToPan(float pan) {

@@ -4,6 +4,8 @@
 
 #include <ogg/ogg.h>
 
+#include <limits>
+
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/debugger/recording/recording_debugger.h"
 #include "platform/sound/null/null_sound.h"
@@ -28,7 +30,8 @@ TEST(VolumeScale, LinearVolumesAndPansConvertAsTheBuffersExpect) {
     float master, v;
     int32_t expected;
   } cases[] = {{1, 1, 0},          {1, 0.5f, -602}, {1, 0.1f, -2000},    {1, 0.01f, -4000}, {0.5f, 0.5f, -1204},
-               {0, 1, -10000},     {1, 0, -10000},  {1, 1e-9f, -10000}, {1, 2.0f, 0},      {1, -1.0f, -10000}};
+               {0, 1, -10000},     {1, 0, -10000},  {1, 1e-9f, -10000}, {1, 2.0f, 0},      {1, -1.0f, -10000},
+               {1, std::numeric_limits<float>::infinity(), 0}, {1, std::numeric_limits<float>::quiet_NaN(), -10000}};
   for (const Case& c : cases) {
     device.SetMasterVolume(c.master);
     EXPECT_EQ(device.ToAttenuation(c.v), c.expected) << c.master << " " << c.v;
