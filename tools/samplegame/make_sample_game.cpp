@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       {"story", AddStory},
       {"scene pictures", AddScenePictures},
       {"windows", AddWindows},
+      {"menu windows", AddMenuWindows},
       {"standing pictures", AddStandingPictures},
       {"sounds", AddSounds},
       {"system buttons", AddSystemButtons},

@@ -33,6 +33,8 @@ void AddCommandScene(testing_support::ScriptBuilder& s);
 bool AddScenePictures(SampleGame& game);
 // The message window's pictures and its "message window" layout.
 bool AddWindows(SampleGame& game);
+// The game menu, the information window (on the story's "#day" and "#time") and the level meter.
+bool AddMenuWindows(SampleGame& game);
 // Character 1's standing pictures with a blinking face, bu.lst and an anm animation.
 bool AddStandingPictures(SampleGame& game);
 // Music in a bgm archive, an effect and the system sounds in the se folder, a voice and a

@@ -9,6 +9,8 @@ bool AddStory(SampleGame& game) {
   ScriptBuilder s;
   const int cleared = s.AddGlobal(u"@cleared");
   const int route = s.AddLocal(u"#route");
+  s.AddLocal(u"#day");   // the information window's calendar
+  s.AddLocal(u"#time");
   s.AddRegister(0, 0x102, cleared);  // the save preview's first value
   s.AddRegister(1, 0x103, route);    // and its second
 
