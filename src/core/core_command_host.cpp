@@ -54,7 +54,7 @@ bool CGVXXCoreBasic::SetWindowShown(uint32_t id, bool shown) {
 void CGVXXCoreBasic::HideAllWindows() { windowManager.ShowAll(false); }
 
 void CGVXXCoreBasic::ResetLevelMeter() {
-  // The level meter has no level to reset until its layout is built.
+  if (auto* meter = dynamic_cast<CLevelMeterWindow*>(windowManager.FindByName("lvmt"))) meter->ResetLevel();
 }
 
 void CGVXXCoreBasic::ComposeTransitionPictures() {

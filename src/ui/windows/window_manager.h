@@ -10,6 +10,8 @@
 
 #include "core/byte_order.h"
 #include "ui/windows/game_menu.h"
+#include "ui/windows/information_window.h"
+#include "ui/windows/level_meter_window.h"
 #include "ui/windows/message_window.h"
 
 class SaveReader;
