@@ -51,3 +51,5 @@ const std::vector<SampleButton>& SampleButtons();
 bool AddSystemButtons(SampleGame& game);
 // The config screen's pictures, its hit table and section "config screen".
 bool AddConfigScreen(SampleGame& game);
+// The choice window's item strip, its mask and section "select window".
+bool AddChoiceWindow(SampleGame& game);
