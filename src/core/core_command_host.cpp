@@ -112,11 +112,6 @@ void CGVXXCoreBasic::FeedMonitorSound() {
   // The developer monitor's sound feed joins with the monitor.
 }
 
-bool CGVXXCoreBasic::BeginSelect() {
-  // The choice window joins with its class; until then no choice is shown.
-  return false;
-}
-
 bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operands*/) {
   // Until the sub-commands are built every text is one that matches nothing: true unless null.
   return text != nullptr;

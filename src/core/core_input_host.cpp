@@ -75,5 +75,5 @@ void CGVXXCoreBasic::DrawLayersOnlyIntoFrame() {
 void CGVXXCoreBasic::RebuildFrameWithWindows() {
   frameSurface.Blt(kBlendCopy, 0, 0, backSurface, nullptr, 0);
   windowManager.DrawButtonsAll(frameSurface, 0, 0);
-  // The choice window, the target view and the custom map draw over it once they exist.
+  DrawModeView(frameSurface);
 }

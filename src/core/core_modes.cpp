@@ -2,7 +2,6 @@
 // reach them. The modes come later; until then each entry does nothing and answers false.
 #include "core/gvxx_core_basic.h"
 
-bool CGVXXCoreBasic::StepSelect() { return false; }
 bool CGVXXCoreBasic::StepTarget() { return false; }
 bool CGVXXCoreBasic::StepTitle() { return false; }
 bool CGVXXCoreBasic::StepMap() { return false; }
@@ -12,4 +11,3 @@ bool CGVXXCoreBasic::ClosePlace() { return false; }
 bool CGVXXCoreBasic::ToggleViewerOption() { return false; }
 bool CGVXXCoreBasic::MuseumScrollBack(double /*amount*/) { return false; }
 bool CGVXXCoreBasic::MuseumScrollForward(double /*amount*/) { return false; }
-bool CGVXXCoreBasic::SelectPointToItem(int32_t /*which*/) { return false; }

@@ -199,7 +199,7 @@ bool CGVXXCoreBasic::MakeThumbnail(bool withWindows) {
     if (withWindows && (flags.current & kPlayWindowsHidden) == 0) {
       windowManager.DrawAll(workSurface, 0, 0);
       windowManager.DrawButtonsAll(workSurface, 0, 0);
-      // The choice window, the target view and the custom map draw here once they exist.
+      DrawModeView(workSurface);
     }
     flags.current &= ~kPlayThumbnail;
   }
@@ -424,7 +424,9 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
   for (const auto& [key, index] : backgroundVoices)
     if (const char16_t* name = sp.script.GetString(index)) PlayVoice(kVolumeBgv, name, false, false);
 
-  // The developer monitor's state and the choice window and target view join with their parts.
+  // The developer monitor's state and the target view join with their parts; a choice shown
+  // when the slot was saved opens again on the choices it registered.
+  selectWindow.Clear();
   switch (sp.coreMode) {
     case kModeSelect:
       BeginSelect();

@@ -357,7 +357,7 @@ void CGVXXCoreBasic::UpdateWaitingMode(int32_t /*mode*/) {
   if (!WindowsHidden()) {
     windowManager.UpdateFrameAll(frameSurface, backSurface);
     hoveredButton = windowManager.GetHoveredButton();
-    // The choice window, the target view and the custom map hover join with their classes.
+    if (sp.coreMode == kModeSelect) selectWindow.UpdateHover(frameSurface, backSurface);
   }
   PresentIfChanged(redraw);
 }
@@ -371,7 +371,7 @@ bool CGVXXCoreBasic::RedrawAll(UDIB& destination, UDIB& back) {
   if (!hidden) {
     destination.Blt(kBlendCopy, 0, 0, back, nullptr, 0);
     windowManager.DrawButtonsAll(destination, 0, 0);
-    // The choice window, the target view and the custom map draw here once they exist.
+    DrawModeView(destination);
   }
   Present(&destination);
   return true;
@@ -406,6 +406,7 @@ bool CGVXXCoreBasic::RedrawRect(UDIB& destination, UDIB& back, int32_t left, int
   if (!hidden) {
     destination.Blt(kBlendCopy, 0, 0, back, nullptr, 0);
     windowManager.DrawButtonsAll(destination, 0, 0);
+    DrawModeView(destination);
   }
 
   destination.SetClipRect(0, 0, destination.Width(), destination.Height());

@@ -14,6 +14,7 @@
 #include "graphics/dib.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
+#include "ui/windows/choice_window.h"
 #include "ui/windows/system_button.h"
 #include "ui/windows/window_manager.h"
 
@@ -167,6 +168,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool MuseumScrollBack(double amount) override;
   bool MuseumScrollForward(double amount) override;
   bool SelectPointToItem(int32_t which) override;
+  USelect& GetSelectWindow() { return selectWindow; }
 
  protected:
   // IInputHost (core_input_host.cpp).
@@ -200,6 +202,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void StartSkipOrAuto(int32_t buttonId, uint32_t flag);
   // A slot just read becomes the game on screen: scene, sounds, message page and mode.
   void RestoreLoadedGame();
+  // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
+  // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
+  void StorePlayFlagsForDecision();
+  void RestorePlayFlags();
+  // The view of the current mode (the choice window in Select) over the frame.
+  void DrawModeView(UDIB& destination);
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
@@ -250,6 +258,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   std::unique_ptr<CMovie> movie;
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
+  USelect selectWindow;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;

@@ -37,6 +37,7 @@ class StoryInput : public ::testing::Test {
     ASSERT_TRUE(AddScenePictures(game));
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
+    ASSERT_TRUE(AddChoiceWindow(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     CSystemParameter& sp = GetSystemParameter();
     sp.fullScreen = 0;
