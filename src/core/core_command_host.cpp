@@ -112,11 +112,6 @@ void CGVXXCoreBasic::FeedMonitorSound() {
   // The developer monitor's sound feed joins with the monitor.
 }
 
-bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operands*/) {
-  // Until the sub-commands are built every text is one that matches nothing: true unless null.
-  return text != nullptr;
-}
-
 void CGVXXCoreBasic::MarkCgSeen(const char16_t* name) { GetSystemParameter().gallery.MarkSeen(name); }
 
 void CGVXXCoreBasic::MarkSceneSeen(const char16_t* name) { GetSystemParameter().sceneList.MarkSeen(name); }

@@ -2,6 +2,10 @@
 // reach them. The modes come later; until then each entry does nothing and answers false.
 #include "core/gvxx_core_basic.h"
 
+bool CGVXXCoreBasic::BeginTarget() { return false; }
+bool CGVXXCoreBasic::BeginMap() { return false; }
+bool CGVXXCoreBasic::BeginCustomMap() { return false; }
+bool CGVXXCoreBasic::BeginTitle() { return false; }
 bool CGVXXCoreBasic::StepTarget() { return false; }
 bool CGVXXCoreBasic::StepTitle() { return false; }
 bool CGVXXCoreBasic::StepMap() { return false; }

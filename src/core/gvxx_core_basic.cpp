@@ -425,26 +425,3 @@ void CGVXXCoreBasic::Present(UDIB* surface) {
 
 bool CGVXXCoreBasic::StepScript() { return commands.Step(); }
 
-void CGVXXCoreBasic::StartTransition(int32_t kind, double durationMs) {
-  // The effects join with the transition set; until then every transition ends at once, so its
-  // new scene is shown.
-  (void)kind;
-  (void)durationMs;
-  EndTransition();
-}
-
-void CGVXXCoreBasic::StepTransition() { EndTransition(); }
-
-void CGVXXCoreBasic::EndTransition() {
-  frameSurface.Blt(kBlendCopy, 0, 0, afterImageSurface, nullptr, 0);
-  Present(&frameSurface);
-  backSurface.Clear();
-  UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
-  if (!WindowsHidden()) windowManager.DrawAll(backSurface, 0, 0);
-  transitionType = 0;
-  transitionDuration = 0;
-  transitionStart = 0;
-}
-
-void CGVXXCoreBasic::StopMovie() { movie.reset(); }
-

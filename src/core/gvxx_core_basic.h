@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/core_input.h"
@@ -48,6 +49,12 @@ uint32_t NextDeadline(uint32_t now, uint32_t delay);
 // The seed of the run-time random generator from the time t in seconds: with k = t mod 32,
 // (t << k) | (t >> (31 - k)) (not quite a rotation: one bit is dropped).
 uint32_t RandomSeedFromTime(uint32_t t);
+
+namespace platform {
+struct LocalTime;
+}
+// The snapshot's file name: ssYYMMDD_hhmmss_NNN.bmp from the local time and the counter.
+std::u16string SnapshotFileName(const platform::LocalTime& t, int counter);
 
 // The core carries out the script's commands (CScriptCommands) through the operations of
 // IScriptCommandHost and the player's keys (CInputDispatcher) through those of IInputHost,
@@ -92,6 +99,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   virtual void StepTransition();
   void EndTransition() override;
   void StopMovie() override;
+  // Plays the movie resource of that name over everything (nothing while skip is on or a movie
+  // plays).
+  virtual void PlayMovie(const char16_t* name);
   // Messages, waits, skip and auto (core_messages.cpp).
   // Shows the whole text at once and begins the click wait.
   void CompleteMessage() override;
@@ -153,11 +163,18 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // 0 confirm, 1 cancel: the open screen acts, then the core carries out its ScreenActionId.
   void OnSystemScreenResult(int32_t result) override;
   // The save thumbnail of the present scene, false when no thumbnail size is set (core_save.cpp);
-  // the snapshot (core_pictures.cpp).
+  // the snapshot (core_snapshot.cpp).
   bool MakeThumbnail(bool withWindows) override;
-  bool SaveSnapshot() override;
+  bool SaveSnapshot() override { return SaveSnapshot(nullptr); }
+  // Writes the surface (null: the frame) to the snapshot folder as a 24-bit picture.
+  bool SaveSnapshot(const UDIB* surface);
   // The choice window and the extra modes (core_modes.cpp).
   bool StepSelect() override;
+  // Entering the extra modes from the script; false when the mode could not open.
+  virtual bool BeginTarget();
+  virtual bool BeginMap();
+  virtual bool BeginCustomMap();
+  virtual bool BeginTitle();
   bool StepTarget() override;
   bool StepTitle() override;
   bool StepMap() override;

@@ -7,6 +7,8 @@ class UDIB;
 class CMovie {
  public:
   virtual ~CMovie() = default;
+  // Opens the movie resource of that name; false while playback is not available.
+  virtual bool Open(const char16_t* /*name*/) { return false; }
   // One frame of the core's update; false once the movie has ended.
   virtual bool Update(UDIB& /*frame*/, UDIB& /*back*/) { return false; }
   // Shows the last frame again (a paint request while the movie plays).

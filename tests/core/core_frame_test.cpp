@@ -199,6 +199,8 @@ TEST_F(CoreFrameTest, ATransitionShowsTheAfterImageAndRebuildsTheBackSurface) {
   const std::vector<uint8_t> scene = Pixels(core->GetBackSurface());
   core->GetBackSurface().Clear();
   core->StartTransition(2, 300.0);
+  EXPECT_TRUE(core->IsTransitionRunning());
+  core->EndTransition();
   EXPECT_FALSE(core->IsTransitionRunning());
   EXPECT_EQ(Pixels(core->GetBackSurface()), scene);
 }
@@ -223,7 +225,10 @@ TEST_F(CoreFrameTest, AScriptedTransitionPresentsItsNewSceneAtOnce) {
   core->Update();  // the image command: the scene changes, nothing is shown
   EXPECT_EQ(headless.display.frames.size(), before);
   EXPECT_TRUE(core->IsSceneUnpresented());
-  core->Update();  // the transition: its new scene is presented at once
+  core->Update();  // the transition starts
+  EXPECT_TRUE(core->IsTransitionRunning());
+  clock.clock.Advance(600);
+  core->Update();  // it has run out: the new scene is presented
   ASSERT_EQ(headless.display.frames.size(), before + 1);
   EXPECT_FALSE(core->IsTransitionRunning());
   EXPECT_FALSE(core->IsSceneUnpresented());

@@ -195,10 +195,14 @@ TEST_F(CoreTest, ModesAboveTenAndIdleDoNothingAfterTheCommonSteps) {
   }
 }
 
-TEST_F(CoreTest, ATransitionEndsAtOnceAndPresentsTheNewScene) {
+TEST_F(CoreTest, ATransitionRunsOutOnTheClockAndPresentsTheNewScene) {
   StartCore();
+  GetSystemParameter().transitionsEnabled = 1;
   const std::size_t before = headless.display.frames.size();
   core->StartTransition(2, 500.0);
+  EXPECT_TRUE(core->IsTransitionRunning());
+  clock.clock.Advance(501);
+  core->Update();
   EXPECT_FALSE(core->IsTransitionRunning());
   EXPECT_EQ(headless.display.frames.size(), before + 1);
 }
