@@ -29,6 +29,8 @@ class ScriptBuilder;
 }
 // The label "commands" of gvxx.dat: each script command once, then the end.
 void AddCommandScene(testing_support::ScriptBuilder& s);
+// The label "subcommands": a transition and a few system sub-commands.
+void AddSubCommandScene(testing_support::ScriptBuilder& s);
 // Backgrounds, an event picture with its thumbnail mask and a button layer's pictures and settings.
 bool AddScenePictures(SampleGame& game);
 // The message window's pictures and its "message window" layout.

@@ -55,5 +55,6 @@ bool AddStory(SampleGame& game) {
   s.Plain(0);
 
   AddCommandScene(s);
+  AddSubCommandScene(s);
   return game.WriteFile("gvxx.dat", s.Build());
 }
