@@ -17,7 +17,7 @@
 #include "settings/environment.h"
 #include "settings/system_parameter.h"
 #include "sound/voice_player.h"
-#include "ui/windows/game_menu.h"
+#include "ui/windows/level_meter_window.h"
 
 namespace {
 
@@ -175,8 +175,7 @@ bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operan
       if (!meter) break;
       const int32_t* variable = sp.script.ReferVariable(c.variable.c_str());
       if (!variable) break;
-      meter->level = *variable;
-      meter->meterTarget = static_cast<uint32_t>(*variable) * 2u;
+      meter->SetLevel(*variable, static_cast<uint32_t>(*variable) * 2u);
       break;
     }
     case K::kBeginCount:
