@@ -9,45 +9,8 @@
 
 namespace {
 
-// A small bottom-up 24-bit BMP of one colour.
 std::string SolidBmp(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  const uint32_t pixels = stride * static_cast<uint32_t>(height);
-  std::string out;
-  auto u16 = [&](uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto u32 = [&](uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  out += "BM";
-  u32(14 + 40 + pixels);
-  u32(0);
-  u32(14 + 40);
-  u32(40);
-  u32(static_cast<uint32_t>(width));
-  u32(static_cast<uint32_t>(height));
-  u16(1);
-  u16(24);
-  u32(0);
-  u32(pixels);
-  u32(2835);
-  u32(2835);
-  u32(0);
-  u32(0);
-  for (int y = 0; y < height; ++y) {
-    std::string row;
-    for (int x = 0; x < width; ++x) {
-      row += static_cast<char>(blue);
-      row += static_cast<char>(green);
-      row += static_cast<char>(red);
-    }
-    row.resize(stride, '\0');
-    out += row;
-  }
-  return out;
+  return StripBmp(width, height, {{red, green, blue}});
 }
 
 }  // namespace

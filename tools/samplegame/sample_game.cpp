@@ -1,4 +1,4 @@
-// File writing shared by the parts of the sample game.
+// File writing and picture helpers shared by the parts of the sample game.
 #include "tools/samplegame/sample_game.h"
 
 #include <filesystem>
@@ -15,4 +15,46 @@ bool SampleGame::WriteFile(const std::string& relative, std::string_view bytes) 
 
 bool SampleGame::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
   return WriteFile(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours) {
+  const int height = frameHeight * static_cast<int>(colours.size());
+  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t pixels = stride * static_cast<uint32_t>(height);
+  std::string out;
+  auto u16 = [&](uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  out += "BM";
+  u32(14 + 40 + pixels);
+  u32(0);
+  u32(14 + 40);
+  u32(40);
+  u32(static_cast<uint32_t>(width));
+  u32(static_cast<uint32_t>(height));
+  u16(1);
+  u16(24);
+  u32(0);
+  u32(pixels);
+  u32(2835);
+  u32(2835);
+  u32(0);
+  u32(0);
+  for (int y = height - 1; y >= 0; --y) {
+    const Rgb c = colours[static_cast<std::size_t>(y / frameHeight)];
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      row += static_cast<char>(c.blue);
+      row += static_cast<char>(c.green);
+      row += static_cast<char>(c.red);
+    }
+    row.resize(stride, '\0');
+    out += row;
+  }
+  return out;
 }

@@ -18,6 +18,13 @@ struct SampleGame {
   bool WriteFile(const std::string& relative, std::string_view bytes) const;
 };
 
+struct Rgb {
+  uint8_t red, green, blue;
+};
+// A bottom-up 24-bit BMP strip of width x frameHeight frames: frame i (from the top) is filled
+// with colours[i]; one colour gives a plain picture.
+std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours);
+
 // gvxx.ini and the sections of gvxx.cfg that the start-up, the log and the system parameters read.
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
