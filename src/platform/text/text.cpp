@@ -266,16 +266,16 @@ std::u16string FormatV(const char16_t* format, va_list args) {
       continue;
     }
     // Flags.
-    std::string spec = "%";
-    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') spec += static_cast<char>(*p++);
-    bool leftAlign = spec.find('-') != std::string::npos;
+    std::string printfFlags = "%";
+    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') printfFlags += static_cast<char>(*p++);
+    bool leftAlign = printfFlags.find('-') != std::string::npos;
     // Width.
     int width = -1;
     if (*p == u'*') {
       width = va_arg(args, int);
       if (width < 0) {
         leftAlign = true;
-        spec += '-';
+        printfFlags += '-';
         width = -width;
       }
       ++p;
@@ -342,7 +342,7 @@ std::u16string FormatV(const char16_t* format, va_list args) {
       case u'o': {
         bool isSigned = conv == u'd' || conv == u'i';
         char buf[80];
-        std::string f = spec;
+        std::string f = printfFlags;
         if (width >= 0) f += std::to_string(width);
         if (precision >= 0) f += "." + std::to_string(precision);
         f += "ll";
@@ -384,7 +384,7 @@ std::u16string FormatV(const char16_t* format, va_list args) {
       case u'a':
       case u'A': {
         char buf[512];
-        std::string f = spec;
+        std::string f = printfFlags;
         if (width >= 0) f += std::to_string(width);
         if (precision >= 0) f += "." + std::to_string(precision);
         f += static_cast<char>(conv);
