@@ -15,13 +15,13 @@
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
 #include "core/play_flags.h"
-#include "core/save_preview.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "script/save_stream.h"
+#include "script/slot_preview.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
@@ -107,11 +107,6 @@ bool LoadSoundBlock(Player& player, SaveReader& in, const std::vector<uint8_t>& 
 bool LoadSoundBlocks(SaveReader& in, const std::vector<uint8_t>& file, Undo& undo) {
   return LoadSoundBlock(GetBgmPlayer(), in, file, undo) && LoadSoundBlock(GetSePlayer(), in, file, undo) &&
          LoadSoundBlock(GetVoicePlayer(), in, file, undo);
-}
-
-std::u16string SlotPath(int slot) {
-  const CSystemParameter& sp = Params();
-  return platform::text::Format(sp.slotPathFormat, sp.baseDir.c_str(), slot);
 }
 
 }  // namespace
@@ -223,7 +218,7 @@ bool CGVXXCoreBasic::QuickLoad() { return LoadSlot(kQuickSaveSlot); }
 bool CGVXXCoreBasic::SaveSlot(int slot) {
   if (!SaveCommon()) return false;
   CSystemParameter& sp = Params();
-  const std::u16string path = SlotPath(slot);
+  const std::u16string path = sp.GetSlotPath(slot);
   bool saved = false;
   try {
     const bool withText = messageWindow && messageWindow->IsVisible();
@@ -266,7 +261,7 @@ bool CGVXXCoreBasic::SaveSlot(int slot) {
 
 bool CGVXXCoreBasic::LoadSlot(int slot) {
   CSystemParameter& sp = Params();
-  const std::u16string path = SlotPath(slot);
+  const std::u16string path = sp.GetSlotPath(slot);
   std::vector<uint8_t> bytes;
   if (!platform::files::ReadWholeFile(path, bytes)) return false;
   if (bytes.size() < sp.scriptDigest.size() ||
@@ -376,6 +371,8 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
   PlayFlags& flags = GetPlayFlags();
   flags.current = 0;
   flags.stored = 0;
+  // The load screen the slot was chosen on is closed with its bits.
+  screens.Close();
   hoveredButton = -1;
 
   afterImageSurface.Clear();

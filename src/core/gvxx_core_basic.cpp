@@ -30,6 +30,7 @@
 #include "sound/se_player.h"
 #include "sound/voice_player.h"
 #include "ui/screens/config.h"
+#include "ui/screens/data_manager.h"
 
 namespace {
 

@@ -74,9 +74,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
   void EndReplay() override {}
-  // The script's end returns to the title; the play state can be reset as a whole.
-  virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
-  virtual void ResetPlayState() { commands.ResetPlayState(); }
+  // The script's end returns to the title; the play state can be reset as a whole. Both close
+  // the open system screen.
+  virtual bool ReturnToTitle();
+  virtual void ResetPlayState();
   void ShowDebugMonitor() override {}
   void FeedMonitorMessages() override {}
   bool SaveCommon() override;
@@ -162,6 +163,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   virtual int32_t OpenSystemScreenFromScript(int32_t id, int32_t page);
   // 0 confirm, 1 cancel: the open screen acts, then the core carries out its ScreenActionId.
   void OnSystemScreenResult(int32_t result) override;
+  // The back action: the screen closes and the game is drawn again with its windows.
+  void CloseSystemScreen();
   // The save thumbnail of the present scene, false when no thumbnail size is set (core_save.cpp);
   // the snapshot (core_snapshot.cpp).
   bool MakeThumbnail(bool withWindows) override;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/save_preview.h"
+#include "script/slot_preview.h"
 #include "core_fixture.h"
 #include "graphics/image_loader.h"
 #include "script/save_stream.h"

@@ -9,17 +9,24 @@
 
 namespace {
 
-// Counts its deletions and records how it was opened.
-class CountingScreen : public UPlaceholderScreen {
+// Counts its deletions and records how it was opened; it opens unless told to refuse.
+class CountingScreen : public ISystemScreen {
  public:
   explicit CountingScreen(int* deletedCounter) : deleted(deletedCounter) {}
   ~CountingScreen() override { ++*deleted; }
   bool Open(int32_t id, UDIB* b, UDIB* c, UDIB* s) override {
     openedWith = id;
-    return UPlaceholderScreen::Open(id, b, c, s);
+    ++opens;
+    if (refuse) return false;
+    BeginOpen(id, b, c, s);
+    return true;
   }
+  bool Update(UDIB&) override { return false; }
+  bool Act() override { return true; }
   int* deleted;
   int32_t openedWith = 0;
+  int opens = 0;
+  bool refuse = false;
 };
 
 class SystemScreenTest : public ScreenTest {};
