@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "script/slot_preview.h"
 #include "core_fixture.h"
 #include "graphics/image_loader.h"
 #include "script/save_stream.h"
+#include "script/slot_preview.h"
 #include "sound/bgm_player.h"
 #include "sound/sound_device.h"
 
