@@ -60,5 +60,16 @@ const std::vector<SampleButton>& SampleButtons();
 bool AddSystemButtons(SampleGame& game);
 // The config screen's pictures, its hit table and section "config screen".
 bool AddConfigScreen(SampleGame& game);
+// The save and load screens' pictures, their hit table, sections "data screen" and "slot viewer".
+bool AddDataScreen(SampleGame& game);
+struct SamplePoint {
+  int x, y;
+};
+// The middle of each slot of a page, by position.
+const std::vector<SamplePoint>& SampleSlotPlaces();
+// The middle of a button of the data screen by its hit id (page, sort, mode and navigation).
+SamplePoint SampleDataScreenButton(int id);
+// The middle of the confirmation panel's ok or cancel button.
+SamplePoint SampleConfirmButton(bool ok);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);
