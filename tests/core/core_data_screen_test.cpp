@@ -15,22 +15,10 @@
 
 namespace {
 
-struct Box {
-  int x, y, width, height;
-  uint8_t id;
-};
+using Box = testing_support::HitBox;
 
 // An 800 x 600 hit table with the boxes, 255 elsewhere.
-std::vector<uint8_t> HitTableBmp(const std::vector<Box>& boxes) {
-  constexpr int kW = 800, kH = 600;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(kW) * kH, 255);
-  for (const Box& b : boxes)
-    for (int y = b.y; y < b.y + b.height; ++y)
-      for (int x = b.x; x < b.x + b.width; ++x) bytes[static_cast<std::size_t>(kH - 1 - y) * kW + x] = b.id;
-  std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-  return testing_support::MakeBmp8(kW, kH, bytes, palette);
-}
+std::vector<uint8_t> HitTableBmp(const std::vector<Box>& boxes) { return testing_support::MakeHitTableBmp(800, 600, boxes); }
 
 // Three frames of 32 x 20: normal, hovered, disabled.
 std::vector<uint8_t> ButtonBmp() {

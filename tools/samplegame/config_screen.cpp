@@ -12,10 +12,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-struct Box {
-  int x, y, width, height;
-  uint8_t id;
-};
+using Box = testing_support::HitBox;
 
 // Check boxes and radio buttons, 16 x 16.
 constexpr int kMark = 16;
@@ -89,14 +86,7 @@ std::vector<uint8_t> HitTable() {
     bar(kVolumeY + k * kBarGap, static_cast<uint8_t>(104 + k), static_cast<uint8_t>(56 + 2 * k));
   for (const auto& b : kButtons) boxes.push_back({b.x, b.y, kButtonW, kButtonH, b.id});
 
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight, 255);
-  for (const Box& b : boxes)
-    for (int y = b.y; y < b.y + b.height; ++y)
-      for (int x = b.x; x < b.x + b.width; ++x)
-        bytes[static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x] = b.id;
-  std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-  return testing_support::MakeBmp8(kWidth, kHeight, bytes, palette);
+  return testing_support::MakeHitTableBmp(kWidth, kHeight, boxes);
 }
 
 }  // namespace

@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-struct Box {
-  int x, y, width, height;
-  uint8_t id;
-};
+using Box = testing_support::HitBox;
 
 // Six slots in two rows of three, each a 230 x 136 box with its 160 x 120 thumbnail 8 pixels in.
 constexpr int kSlotW = 230, kSlotH = 136, kThumbInset = 8;
@@ -102,13 +99,7 @@ std::vector<uint8_t> HitTable() {
   for (int n = 0; n < 4; ++n) boxes.push_back({kSortX + 90 * n, kTopY, kSortW, kTopH, static_cast<uint8_t>(80 + n)});
   for (int n = 0; n < kPages; ++n) boxes.push_back({kPageX + 60 * n, kTopY, kPageW, kTopH, static_cast<uint8_t>(100 + n)});
   for (std::size_t i = 0; i < std::size(kButtons); ++i) boxes.push_back({ButtonX(i), kButtonY, kButtonW, kButtonH, kButtons[i].id});
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight, 255);
-  for (const Box& b : boxes)
-    for (int y = b.y; y < b.y + b.height; ++y)
-      for (int x = b.x; x < b.x + b.width; ++x) bytes[static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x] = b.id;
-  std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-  return testing_support::MakeBmp8(kWidth, kHeight, bytes, palette);
+  return testing_support::MakeHitTableBmp(kWidth, kHeight, boxes);
 }
 
 }  // namespace
