@@ -1,8 +1,8 @@
 // File writing and picture helpers shared by the parts of the sample game.
 #include "tools/samplegame/sample_game.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "support/bmp_builder.h"
