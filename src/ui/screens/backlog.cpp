@@ -119,9 +119,9 @@ void UBackLog::BuildRow(int row, int32_t entry) {
 }
 
 void UBackLog::Scroll(double amount) {
-  const double whole = std::floor(amount);
   // The scroll step is a signed byte; anything far outside the history is its end.
-  const int32_t n = static_cast<int32_t>(std::clamp(whole, -1.0e6, 1.0e6));
+  const double whole = std::isnan(amount) ? 0.0 : std::clamp(std::floor(amount), -1.0e6, 1.0e6);
+  const int32_t n = static_cast<int32_t>(whole);
   if (n != 0) {
     if ((first == 0 && n < 0) || (first == maxFirst && n > 0)) return;
     const int32_t next = std::clamp(first + n, 0, maxFirst);

@@ -170,7 +170,7 @@ TEST_F(BackLogTest, FiftyEntriesOpenOnTheNewestAndScrollByWholeEntries) {
     EXPECT_EQ(log.FirstShown(), 44);
     log.Scroll(100);
     EXPECT_EQ(log.FirstShown(), 46);
-    log.Scroll(-1000);
+    log.Scroll(-1.0e300);
     EXPECT_EQ(log.FirstShown(), 0);
     EXPECT_EQ(log.KnobTop(), 0);
     EXPECT_EQ(log.Row(0).Text(), entries[static_cast<std::size_t>(dropped)].text);
