@@ -7,6 +7,7 @@
 #include "sample_story_fixture.h"
 #include "ui/screens/backlog.h"
 #include "ui/screens/screen_sound.h"
+#include "ui/screens/status.h"
 
 namespace {
 
@@ -80,8 +81,11 @@ TEST_F(BackLogStory, TheWheelOpensAndScrollsTheBacklogAClickReplaysAVoiceAndF6Op
     closed = Flags();
     Key(platform::vk::kF1 + 5);  // F6
   };
+  std::vector<int32_t> marks;
   at[480] = [&] {
     status = OpenScreenId(Flags());
+    auto* core = dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore());
+    if (auto* page = core ? dynamic_cast<UStatus*>(core->GetScreens().GetCurrent()) : nullptr) marks = page->ItemValues();
     Click(platform::Message::kRButtonDown);
   };
   at[481] = [&] { Click(platform::Message::kRButtonUp); };
@@ -98,6 +102,7 @@ TEST_F(BackLogStory, TheWheelOpensAndScrollsTheBacklogAClickReplaysAVoiceAndF6Op
   EXPECT_EQ(OpenScreenId(closed), 0u);
   EXPECT_FALSE(closed & kPlayWindowsHidden) << "the windows are back";
   EXPECT_EQ(status, 80u);
+  EXPECT_EQ(marks, (std::vector<int32_t>{1, 0, 0, 0})) << "no road taken yet, nothing else";
   EXPECT_EQ(OpenScreenId(statusClosed), 0u);
 }
 

@@ -32,7 +32,7 @@ bool AddBackLogScreen(SampleGame& game) {
   s.Key(u"bar", SpriteValue("log_bar", 1, kBarX, kBarY));
   s.Key(u"up button", SpriteValue("log_up", 2, kBarX, kBarY - kButtonSize - 8));
   s.Key(u"down button", SpriteValue("log_down", 2, kBarX, kBarY + kBarHeight + 8));
-  s.Key(u"logo", SpriteValue("log_logo", 1, 16, 8));
+  s.Key(u"logo", SpriteValue("log_logo", 1, 640, 8));
   s.Key(u"voice icon", u"log_voice_icon").Key(u"voice frame", u"log_voice_frame");
   s.Key(u"voice color", u"0x40FFFFFF");
   s.Key(u"left pos", u"80").Key(u"width", u"640");

@@ -1,5 +1,5 @@
 // The sample game's status screen: a page over the game with a mark for each thing the story has
-// set (the end reached, the road taken), its hit table, the mode and navigation buttons and
+// set (no road taken yet, the end reached, the road taken), its hit table, the mode and navigation buttons and
 // section "status screen" that places them with the expressions over the story's variables.
 #include <cstdint>
 #include <string>
@@ -27,7 +27,8 @@ constexpr struct {
   int x, y;
   uint32_t colour;
   const char* expression;
-} kItems[] = {{"st_cleared", 340, 200, 0xFFE0C040, "@cleared"},
+} kItems[] = {{"st_on_the_way", 340, 120, 0xFFA0A0A0, "#route==0"},
+              {"st_cleared", 340, 200, 0xFFE0C040, "@cleared"},
               {"st_right", 200, 300, 0xFF40C060, "#route==1"},
               {"st_left", 480, 300, 0xFF4080E0, "#route==2"}};
 
