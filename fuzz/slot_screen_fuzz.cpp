@@ -28,6 +28,7 @@ class SilentSound final : public IScreenSound {
   void ToggleCharacter(int) override {}
   float GetCharacterVolume(uint32_t, int) override { return 0; }
   void SetCharacterVolume(uint32_t, int, float) override {}
+  void PlayVoiceList(int, const char16_t* const*) override {}
 };
 
 struct Screen {

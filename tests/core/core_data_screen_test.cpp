@@ -71,7 +71,7 @@ class CoreDataScreenTest : public CoreTest {
         "[main window]\r\nthumbnail ratio=0.1\r\n[system]\r\ndisable audio=1\r\n"
         "[system button]\r\n"
         "save=*FF0000FF, 4, 10, 20, mesg\r\nload=*00FF00FF, 4, 30, 20, mesg\r\n"
-        "config=*0000FFFF, 4, 50, 20, mesg\r\nstatus=*FFFF00FF, 4, 70, 20, mesg\r\n"
+        "config=*0000FFFF, 4, 50, 20, mesg\r\n"
         "[data screen]\r\ndata slots=2\r\npage max=2\r\n"
         "slot0 pos=100, 100\r\nslot1 pos=300, 100\r\n"
         "page button0=ds_button, 3, 100, 500\r\npage button1=" +
@@ -203,7 +203,7 @@ TEST_F(CoreDataScreenTest, ModeButtonsSwitchOnlyToScreensThatOpen) {
   Start();
   Press(InputAction::kConfigButton);
   ASSERT_EQ(OpenId(), static_cast<uint32_t>(kScreenConfig));
-  ClickMode(115);  // the status screen has no page yet
+  ClickMode(115);  // no status button is declared: there is no status screen
   EXPECT_EQ(OpenId(), static_cast<uint32_t>(kScreenConfig));
   EXPECT_NE(dynamic_cast<UConfig*>(Current()), nullptr);
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);

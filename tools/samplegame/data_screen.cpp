@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-using Box = testing_support::HitBox;
-
 // Six slots in two rows of three, each a 230 x 136 box with its 160 x 120 thumbnail 8 pixels in.
 constexpr int kSlotW = 230, kSlotH = 136, kThumbInset = 8;
 constexpr int kSlotX[] = {40, 290, 540}, kSlotY[] = {80, 230};
@@ -42,20 +40,19 @@ constexpr int kPanelW = 400, kPanelH = 200, kPanelButtonW = 120, kPanelButtonH =
 std::u16string Wide(const std::string& s) { return {s.begin(), s.end()}; }
 std::u16string Number(int n) { return Wide(std::to_string(n)); }
 std::u16string Point(int x, int y) { return Number(x) + u", " + Number(y); }
-std::u16string Sprite(const std::string& picture, int frames, int x, int y) {
-  return Wide(picture) + u", " + Number(frames) + u", " + Point(x, y);
-}
+std::u16string Sprite(const std::string& picture, int frames, int x, int y) { return SpriteValue(picture, frames, x, y); }
 
 // A strip of frames of width x frameHeight, frame f (from the top) filled with colours[f];
 // border, when not 0, draws a two-pixel frame in that colour around each.
 std::vector<uint8_t> Strip(int width, int frameHeight, const std::vector<uint32_t>& colours, uint32_t border = 0) {
+  if (border == 0) return StripBmp32(width, frameHeight, colours);
   const int height = frameHeight * static_cast<int>(colours.size());
   std::vector<uint32_t> pixels;
   for (int y = height - 1; y >= 0; --y)
     for (int x = 0; x < width; ++x) {
       const int inY = y % frameHeight;
       const bool edge = x < 2 || x >= width - 2 || inY < 2 || inY >= frameHeight - 2;
-      pixels.push_back(border != 0 && edge ? border : colours[static_cast<std::size_t>(y / frameHeight)]);
+      pixels.push_back(edge ? border : colours[static_cast<std::size_t>(y / frameHeight)]);
     }
   return testing_support::MakeBmp32(width, height, pixels);
 }
@@ -94,12 +91,12 @@ std::vector<uint8_t> DigitStrip() {
 }
 
 std::vector<uint8_t> HitTable() {
-  std::vector<Box> boxes;
+  std::vector<HitBox> boxes;
   for (int i = 0; i < kSlots; ++i) boxes.push_back({kSlotX[i % 3], kSlotY[i / 3], kSlotW, kSlotH, static_cast<uint8_t>(i)});
   for (int n = 0; n < 4; ++n) boxes.push_back({kSortX + 90 * n, kTopY, kSortW, kTopH, static_cast<uint8_t>(80 + n)});
   for (int n = 0; n < kPages; ++n) boxes.push_back({kPageX + 60 * n, kTopY, kPageW, kTopH, static_cast<uint8_t>(100 + n)});
   for (std::size_t i = 0; i < std::size(kButtons); ++i) boxes.push_back({ButtonX(i), kButtonY, kButtonW, kButtonH, kButtons[i].id});
-  return testing_support::MakeHitTableBmp(kWidth, kHeight, boxes);
+  return HitTableBmp(kWidth, kHeight, boxes);
 }
 
 }  // namespace

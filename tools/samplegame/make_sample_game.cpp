@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
       {"system buttons", AddSystemButtons},
       {"config screen", AddConfigScreen},
       {"save and load screens", AddDataScreen},
+      {"backlog screen", AddBackLogScreen},
+      {"status screen", AddStatusScreen},
       {"choice window", AddChoiceWindow},
   };
   for (const Part& part : parts) {
