@@ -284,6 +284,27 @@ TEST_F(CoreDataScreenTest, EveryRoadOutOfAScreenLetsTheNextOneOpen) {
   }
 }
 
+TEST_F(CoreDataScreenTest, AtTheTitleTheLoadScreenOpensWithoutTheWayToSave) {
+  Start();
+  Local() = 6;
+  Press(InputAction::kSaveButton);
+  ClickSlot(1);
+  ClickMode(125);
+  // The title's load item runs the load button's handler.
+  GetSystemParameter().coreMode = kModeTitle;
+  Press(InputAction::kSaveButton);
+  EXPECT_EQ(Current(), nullptr) << "nothing is saved at the title";
+  Press(InputAction::kLoadButton);
+  ASSERT_EQ(OpenId(), static_cast<uint32_t>(kScreenLoad));
+  ClickMode(112);
+  EXPECT_EQ(OpenId(), static_cast<uint32_t>(kScreenLoad)) << "save mode is disabled";
+  Local() = 0;
+  ClickSlot(1);
+  EXPECT_EQ(Local(), 6);
+  EXPECT_EQ(GetSystemParameter().coreMode, kModeClickWait);
+  EXPECT_EQ(Current(), nullptr);
+}
+
 TEST_F(CoreDataScreenTest, TheScriptOpensTheSaveScreenOnTheLastSlotsPage) {
   Start();
   GetSystemParameter().coreMode = kModeScript;

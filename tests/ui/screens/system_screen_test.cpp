@@ -145,6 +145,39 @@ TEST_F(SystemScreenTest, SwitchToAMissingScreenShowsTheBoxAndKeepsTheOpenOne) {
   EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
 }
 
+TEST_F(SystemScreenTest, SwitchToAScreenThatDoesNotOpenKeepsTheOpenOne) {
+  int deleted = 0;
+  CSystemScreenSwitcher switcher;
+  auto* config = new CountingScreen(&deleted);
+  auto* save = new CountingScreen(&deleted);
+  save->refuse = true;
+  switcher.Register(kScreenConfig, config);
+  switcher.Register(kScreenSave, save);
+  switcher.Register(kScreenDress, new UDress);  // no page yet
+  UDIB backdrop, canvas, spare;
+  switcher.SetCurrent(config);
+  config->Open(kScreenConfig, &backdrop, &canvas, &spare);
+
+  EXPECT_FALSE(switcher.Switch(kScreenSave));
+  EXPECT_EQ(save->opens, 1);
+  EXPECT_EQ(switcher.GetCurrent(), config);
+  EXPECT_EQ(config->opens, 2) << "drawn again over the same backdrop";
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+
+  EXPECT_FALSE(switcher.Switch(kScreenDress));
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"要求された画面は実装されていません：96");
+  EXPECT_EQ(switcher.GetCurrent(), config);
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
+
+  // When even the screen it came from does not open again, none is left open.
+  config->refuse = true;
+  EXPECT_FALSE(switcher.Switch(kScreenSave));
+  EXPECT_EQ(switcher.GetCurrent(), nullptr);
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), 0u);
+}
+
 TEST_F(SystemScreenTest, StartWithoutAllThreeSurfacesOpensNothing) {
   int deleted = 0;
   CountingScreen screen(&deleted);
