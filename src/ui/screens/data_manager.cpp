@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "core/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
