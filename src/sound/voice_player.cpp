@@ -55,9 +55,9 @@ void CVoicePlayer::ReadCharacterTable(bool volumesOnly) {
     defaultMask_ = GetConfigUnsigned(section, u"voice ex mask");
   }
   for (std::size_t i = 0; i < characters_.size(); ++i) {
-    const char16_t* value = ConfigSection::GetString(section, platform::text::Format(u"voice%02d", static_cast<int>(i + 1)));
-    if (!value) continue;
-    std::u16string base = value;
+    // The companions are named after the table key ("voice01 mask"), as the extra entry's are
+    // after "voice ex", not after the character the key names.
+    const std::u16string base = platform::text::Format(u"voice%02d", static_cast<int>(i + 1));
     if (!volumesOnly) characters_[i].mask = GetConfigUnsigned(section, base + u" mask");
     characters_[i].voice = VolumeSetting(section, base + u" voice");
     characters_[i].bgv = VolumeSetting(section, base + u" bgv");

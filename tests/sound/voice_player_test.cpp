@@ -24,8 +24,10 @@ struct VoiceTest : SoundTest {
     SoundTest::SetUp();
     GetConfiguration().LoadFromBytes(
         "[config screen]\r\n"
-        "voice01 = ak\r\nak mask = 0x1\r\nak voice = 0.5\r\nak bgv = 0\r\n"
-        "voice02 = mi\r\nmi mask = 2\r\nmi voice = 1\r\nmi bgv = 0.5\r\n"
+        "voice01 = ak\r\nvoice01 mask = 0x1\r\nvoice01 voice = 0.5\r\nvoice01 bgv = 0\r\n"
+        "voice02 = mi\r\nvoice02 mask = 2\r\nvoice02 voice = 1\r\nvoice02 bgv = 0.5\r\n"
+        // Companions named after the character are not the table's: they are ignored.
+        "mi mask = 4\r\nmi voice = 0.125\r\n"
         "voice ex mask = 0\r\nvoice ex voice = 0.25\r\n");
     GetBgmPlayer().Stop();
     GetBgmPlayer().SetVolume(1.0f);
@@ -53,6 +55,8 @@ TEST_F(VoiceTest, TheTableComesFromTheSettingsWithItsDefaults) {
   EXPECT_EQ(table[0].voice, 0.5f);
   EXPECT_EQ(table[0].bgv, 1.0f);  // 0 or less reads as 1
   EXPECT_EQ(table[1].mask, 2u);
+  EXPECT_EQ(table[1].voice, 1.0f);
+  EXPECT_EQ(table[1].bgv, 0.5f);
   EXPECT_EQ(GetVoicePlayer().GetCharacterVolume(Key(u'z', u'z'), kVolumeVoice), 0.25f);
   EXPECT_EQ(GetVoicePlayer().GetCharacterVolume(Key(u'z', u'z'), kVolumeBgv), 1.0f);
   EXPECT_EQ(VoiceKeyOf(u"ak0001"), Key(u'a', u'k'));
@@ -214,6 +218,8 @@ TEST_F(VoiceTest, TheSampleGameVoicePlaysOverItsBackgroundVoice) {
   ResetResourceManagerForTesting();
   CVoicePlayer& voice = GetVoicePlayer();
   voice.Init();
+  ASSERT_EQ(voice.Characters().size(), 1u);
+  EXPECT_EQ(voice.Characters()[0].mask, 1u);
   ASSERT_EQ(voice.Play(kVolumeBgv, u"ka_bgv01", false, false), Key(u'k', u'a'));
   ASSERT_EQ(voice.Play(kVolumeVoice, u"ka0001", false, false), Key(u'k', u'a'));
   EXPECT_TRUE(voice.FindChannel(Key(u'k', u'a'))->bgvMuted);
