@@ -2,6 +2,9 @@
 // speaks, music ducking, masks, replays and the voice block of save\common.dat.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "diagnostics/log_file.h"
 #include "sound/bgm_player.h"
 #include "sound/voice_player.h"
 #include "sound_fixture.h"
@@ -117,6 +120,34 @@ TEST_F(VoiceTest, TogglingACharacterStopsItAndTurningItOnRestartsTheVoice) {
   EXPECT_TRUE(ch->voice.track->IsPlaying());
   EXPECT_TRUE(ch->bgv.track->IsPlaying());
   EXPECT_TRUE(ch->bgvMuted);
+}
+
+// A file that cannot be opened fails the play at once with a log line, also on a channel whose
+// track already has a buffer from an earlier voice.
+TEST_F(VoiceTest, AVoiceOrBgvThatCannotBeOpenedFailsAtOnce) {
+  CVoicePlayer& voice = GetVoicePlayer();
+  Put("voice", "ak_junk", std::vector<uint8_t>(3000, 7));
+  ASSERT_NE(voice.Play(kVolumeBgv, u"ak_bgv", false, false), 0u);
+  ASSERT_NE(voice.Play(kVolumeVoice, u"ak0001", false, false), 0u);
+  GetLog().Open(u"voice.log");
+  GetLog().SetLevel(kLogWarning);
+  const auto start = std::chrono::steady_clock::now();
+  for (int kind : {kVolumeVoice, kVolumeBgv}) {
+    EXPECT_EQ(voice.Play(kind, u"ak_junk", false, false), 0u) << kind;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  GetLog().Close();
+  GetLog().SetLevel(kLogCritical);
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  const VoiceChannel* ch = voice.FindChannel(Key(u'a', u'k'));
+  EXPECT_TRUE(ch->voice.name.empty());
+  EXPECT_TRUE(ch->bgv.name.empty());
+  EXPECT_EQ(voice.GetLongestVoiceLength(), 0.0f);
+  EXPECT_NE(ReadLog("voice.log").find(u"CVoicePlayer::PlayOnChannel : 音声が開けません : ak_junk\n"),
+            std::u16string::npos);
+  // The channel still speaks the next voice that opens.
+  EXPECT_NE(voice.Play(kVolumeVoice, u"ak0001", false, false), 0u);
+  EXPECT_TRUE(ch->voice.track->IsPlaying());
 }
 
 TEST_F(VoiceTest, StopKindWithKeepLetsTheVoiceEndButItIsNoLongerReplayed) {
