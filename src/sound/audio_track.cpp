@@ -366,17 +366,14 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
   const uint32_t ring = s.pointOffsets[n - 1] + seg;
   const uint16_t bits = s.format.bitsPerSample;
   int i = static_cast<int>(n * 0.5 + 0.5);
-  double expectedBytes = static_cast<double>(s.format.avgBytesPerSec) * s.duration;
-  const uint32_t expected = expectedBytes >= 4294967295.0 ? 0xFFFFFFFFu
-                            : expectedBytes > 0.0        ? static_cast<uint32_t>(expectedBytes)
-                                                         : 0u;
   uint32_t u = 0;
   uint32_t last = 0;
   bool primed = false;
   buffer->SetCurrentPosition(0);
   s.playedBytes = 0;
-  // The end guard compares what the cursor passed with the length of every pass written, not of
-  // one pass: a sound played n more times would otherwise lose the end of its last pass.
+  // The end guard compares what the cursor passed with what every pass really wrote, not with
+  // the stated length of one pass: a sound played n more times would otherwise lose the end of
+  // its last pass, and a length rounded down would cut a few samples of every sound.
   uint64_t played = 0;
   uint64_t written = 0;
   auto count = [&](uint32_t cursor) {
@@ -390,7 +387,9 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     s.decoder.Rewind();
     const void* data = nullptr;
     uint32_t bytes = 0;
+    uint64_t passBytes = 0;
     while (s.decoder.Decode(&data, &bytes)) {
+      passBytes += bytes;
       if (s.stopEvent.IsSet()) {
         s.decoder.Consume();
         return;
@@ -429,7 +428,7 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
       s.decoder.Consume();
     }
     // End of one pass.
-    written += expected;
+    written += passBytes;
     s.readyEvent.Set();
     while (!BufferPlaying(*buffer)) {
       if (s.stopEvent.Wait(10)) return;

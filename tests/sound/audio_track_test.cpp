@@ -98,8 +98,25 @@ TEST_F(TrackTest, AShortSoundIsReadyAtOnceAndPlaysOnceThenStops) {
   EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
 }
 
+// Every pass of a sound played n more times is the sound itself, sample for sample: the last
+// pass is not cut and no pass carries the end of the one before into its start. At the output
+// rate the mix copies the samples unchanged, so the recording is the decoded sound three times.
 TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
-  Put("se", "tone", OggTone(1, 22050, 0.7, 440, 0.5));
+  Put("se", "tone", OggTone(1, 44100, 0.7, 440, 0.5));
+  std::vector<int16_t> pass;
+  {
+    OggDecoder decoder;
+    ASSERT_TRUE(decoder.Open(Handle(kResourceSe, u"tone")));
+    decoder.Rewind();
+    const void* data = nullptr;
+    uint32_t bytes = 0;
+    while (decoder.Decode(&data, &bytes)) {
+      const int16_t* p = static_cast<const int16_t*>(data);
+      pass.insert(pass.end(), p, p + bytes / 2);
+      decoder.Consume();
+    }
+  }
+  ASSERT_NEAR(static_cast<double>(pass.size()) / 44100, 0.7, 0.01);
   CAudioTrack_OGG track;
   ASSERT_TRUE(track.Init());
   track.SetLoopCount(2);
@@ -107,11 +124,16 @@ TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
   ASSERT_EQ(track.Play(0.0f), kSoundOk);
   ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 8.0, 6000));
   auto rec = capture.system.Recorded();
-  std::size_t lastLoud = 0;
-  for (std::size_t i = 0; i < rec.size(); ++i) {
-    if (std::abs(rec[i]) > 1000) lastLoud = i;
+  ASSERT_GE(rec.size(), 2 * 3 * pass.size());
+  std::size_t differing = 0, firstDiffering = 0;
+  for (std::size_t k = 0; k < 3 * pass.size(); ++k) {
+    const int16_t expected = pass[k % pass.size()];
+    if (rec[2 * k] != expected || rec[2 * k + 1] != expected) {
+      if (differing++ == 0) firstDiffering = k;
+    }
   }
-  EXPECT_NEAR(static_cast<double>(lastLoud) / 2 / 44100, 3 * 0.7, 0.06);
+  EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering << " of " << pass.size() << " per pass";
+  for (std::size_t i = 2 * 3 * pass.size(); i < rec.size(); ++i) ASSERT_EQ(rec[i], 0) << i;
 }
 
 TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
