@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "sound/sound_device.h"
 
@@ -432,6 +433,11 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     s.readyEvent.Set();
     while (!BufferPlaying(*buffer)) {
       if (s.stopEvent.Wait(10)) return;
+    }
+    // A file with headers but no audio would rewind for ever without writing a sample.
+    if (passBytes == 0) {
+      GetLog().Print(kLogWarning, u"CAudioTrack::Stream : 音声データがありません\n");
+      break;
     }
     if (s.loopCount == 0) break;
     if (s.loopCount > 0) s.loopCount.fetch_sub(1);

@@ -4,7 +4,10 @@
 
 #include <ogg/ogg.h>
 
+#include <cstring>
 #include <limits>
+
+#include "diagnostics/log_file.h"
 
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/debugger/recording/recording_debugger.h"
@@ -158,6 +161,32 @@ TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
   EXPECT_TRUE(track.Reset());
   EXPECT_FALSE(track.IsPlaying());
   EXPECT_FALSE(track.IsStreaming());
+}
+
+// A looping track whose file holds the Vorbis headers but no audio page ends its stream with a
+// log line instead of rewinding for ever.
+TEST_F(TrackTest, ALoopOverAFileWithoutAudioEndsWithALogLine) {
+  std::vector<uint8_t> bytes = OggTone(1, 22050, 0.5);
+  // The headers fill the first two pages; the audio starts at the third.
+  std::size_t pages = 0, cut = 0;
+  for (std::size_t i = 0; i + 4 <= bytes.size() && !cut; ++i) {
+    if (std::memcmp(bytes.data() + i, "OggS", 4) == 0 && ++pages == 3) cut = i;
+  }
+  ASSERT_GT(cut, 0u);
+  bytes.resize(cut);
+  Put("bgm", "empty", bytes);
+  GetLog().Open(u"sound.log");
+  GetLog().SetLevel(kLogWarning);
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"empty")), kSoundOk);
+  EXPECT_EQ(track.Play(0.0f), kSoundOk);
+  EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
+  GetLog().Close();
+  GetLog().SetLevel(kLogCritical);
+  EXPECT_FALSE(track.IsPlaying());
+  EXPECT_NE(ReadLog("sound.log").find(u"CAudioTrack::Stream : 音声データがありません\n"), std::u16string::npos);
 }
 
 TEST_F(TrackTest, FadesStepOnTheMultimediaClock) {
