@@ -2,7 +2,6 @@
 // ring filled behind the play cursor.
 #include "sound/audio_track.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -14,10 +13,6 @@
 namespace sound = platform::sound;
 
 namespace {
-
-// The stream and fade threads sleep on the real clock: the engine's clock may be a test's
-// manual clock, which a sleep would move.
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t CursorOf(sound::ISoundBuffer& buffer) {
   uint32_t play = 0;
@@ -155,7 +150,17 @@ void CAudioTrack::Release() {
 }
 
 bool CAudioTrack::StopFadeThread() { return fadeThread_.End(state_->fadeStopEvent, kThreadTimeoutMs); }
-bool CAudioTrack::StopStreamThread() { return streamThread_.End(state_->stopEvent, kThreadTimeoutMs); }
+bool CAudioTrack::StopStreamThread() {
+  TrackState& s = *state_;
+  if (streamThread_.Running()) {
+    // The stream thread sleeps on a point event or, parked, on the play event: the stop wakes
+    // it through them. Whoever starts the next stream clears the points first.
+    s.stopEvent.Set();
+    for (int i = 0; i < s.pointCount; ++i) s.pointEvents[i]->Set();
+    s.playEvent.Set();
+  }
+  return streamThread_.End(s.stopEvent, kThreadTimeoutMs);
+}
 
 bool CAudioTrack::StopAndEndThreads() {
   TrackState& s = *state_;
@@ -256,7 +261,9 @@ int32_t CAudioTrack::Play(float fadeSeconds) {
   } else {
     SetVolume(s.volume.load());
   }
-  return s.buffer->Play(streamThread_.Running() ? sound::kPlayLooping : 0);
+  int32_t hr = s.buffer->Play(streamThread_.Running() ? sound::kPlayLooping : 0);
+  s.playEvent.Set();
+  return hr;
 }
 
 int32_t CAudioTrack::FadeOut(float seconds) {
@@ -383,6 +390,26 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     played += step;
     last = cursor;
   };
+  // A stopped buffer fires no point: the thread parks until the next play or the stop, instead
+  // of waking to look. False when the stop came.
+  auto park = [&] {
+    for (;;) {
+      s.playEvent.Reset();
+      if (s.stopEvent.IsSet()) return false;
+      if (BufferPlaying(*buffer)) return true;
+      ++s.streamWaits;
+      s.playEvent.WaitForever();
+    }
+  };
+  // Waits up to 100 ms for a point; a time-out on a stopped buffer parks. False when the point
+  // was not reached (the caller looks again).
+  auto wait = [&](platform::ManualResetEvent& point) {
+    if (point.IsSet()) return true;
+    ++s.streamWaits;
+    if (point.Wait(100)) return true;
+    if (!BufferPlaying(*buffer)) park();
+    return false;
+  };
 
   for (;;) {
     s.decoder.Rewind();
@@ -407,23 +434,36 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
         const uint8_t* p = static_cast<const uint8_t*>(data);
         uint32_t remaining = bytes;
         while (remaining > 0) {
-          if (s.pointEvents[i]->Wait(100)) {
-            uint32_t cursor = CursorOf(*buffer);
-            count(cursor);
-            const uint32_t start = s.pointOffsets[i];
-            if (cursor < start || cursor > start + seg) {
-              uint32_t before = remaining;
-              WriteData(*buffer, u, p + (bytes - before), remaining);
-              u += before - remaining;
-              if (u < start || u >= start + seg) {
-                if (u >= ring) u -= ring;
-                s.pointEvents[i]->Reset();
-                i = (i + 1) % n;
-              }
-            }
-          }
           if (s.stopEvent.IsSet()) return;
-          SleepMs(1);
+          const uint32_t start = s.pointOffsets[i];
+          // The cursor plays segment i while it lies in [start, start + seg).
+          auto inside = [&](uint32_t cursor) { return cursor >= start && cursor - start < seg; };
+          if (!wait(*s.pointEvents[i])) continue;
+          uint32_t cursor = CursorOf(*buffer);
+          count(cursor);
+          if (!inside(cursor)) {
+            const uint32_t wrote = WriteData(*buffer, u, p + (bytes - remaining), remaining);
+            // A write that fails even after a restore is skipped, not tried again at once.
+            if (wrote == 0) remaining = 0;
+            u += wrote;
+            if (u < start || u >= start + seg) {
+              if (u >= ring) u -= ring;
+              s.pointEvents[i]->Reset();
+              i = (i + 1) % n;
+            }
+            continue;
+          }
+          // The cursor still plays this segment: sleep until it reaches the next point. That
+          // point's event is cleared first, and set again when the cursor passed it meanwhile.
+          std::shared_ptr<platform::ManualResetEvent>& next = s.pointEvents[(i + 1) % n];
+          next->Reset();
+          cursor = CursorOf(*buffer);
+          count(cursor);
+          if (!inside(cursor)) {
+            next->Set();
+          } else {
+            wait(*next);
+          }
         }
       }
       s.decoder.Consume();
@@ -431,9 +471,7 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     // End of one pass.
     written += passBytes;
     s.readyEvent.Set();
-    while (!BufferPlaying(*buffer)) {
-      if (s.stopEvent.Wait(10)) return;
-    }
+    if (!BufferPlaying(*buffer) && !park()) return;
     // A file with headers but no audio would rewind for ever without writing a sample.
     if (passBytes == 0) {
       GetLog().Print(kLogWarning, u"CAudioTrack::Stream : 音声データがありません\n");

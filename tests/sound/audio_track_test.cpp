@@ -189,6 +189,47 @@ TEST_F(TrackTest, ALoopOverAFileWithoutAudioEndsWithALogLine) {
   EXPECT_NE(ReadLog("sound.log").find(u"CAudioTrack::Stream : 音声データがありません\n"), std::u16string::npos);
 }
 
+// The stream thread sleeps on its events: while the track plays it wakes when the cursor passes
+// a point or to write a chunk, and a stopped track parks until it plays again or is reset.
+TEST_F(TrackTest, TheStreamThreadSleepsOnItsEventsAndAStoppedTrackParks) {
+  Put("bgm", "long", OggTone(2, 44100, 3.0));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"long")), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  // Half a second of sound at about its own pace: once the ring is full the thread sleeps until
+  // the cursor leaves the first segment, waking at most every 100 ms to see that it still plays.
+  PumpUntil([] { return false; }, 0.5, 23000);
+  EXPECT_LT(track.GetStreamWaits(), 30u);
+  ASSERT_EQ(track.FadeOut(0.0f), kSoundOk);
+  EXPECT_FALSE(track.IsPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const uint32_t parked = track.GetStreamWaits();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(track.GetStreamWaits(), parked);
+  EXPECT_TRUE(track.IsStreaming());
+  // Played again, it goes on without a gap.
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  capture.system.ClearRecorded();
+  PumpUntil([] { return false; }, 4.0, 6000);
+  EXPECT_TRUE(track.IsPlaying());
+  auto rec = capture.system.Recorded();
+  std::size_t quiet = 0, longestQuiet = 0;
+  for (std::size_t i = 0; i < rec.size(); i += 2) {
+    quiet = std::abs(rec[i]) < 200 ? quiet + 1 : 0;
+    longestQuiet = std::max(longestQuiet, quiet);
+  }
+  EXPECT_LT(longestQuiet, 200u);
+  // A parked thread ends at once when the track is reset.
+  ASSERT_EQ(track.FadeOut(0.0f), kSoundOk);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(track.Reset());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_FALSE(track.IsStreaming());
+}
+
 TEST_F(TrackTest, FadesStepOnTheMultimediaClock) {
   platform::ScopedManualClock clock(1000);
   Put("bgm", "long", OggTone(2, 44100, 3.0));
