@@ -5,16 +5,12 @@
 //
 // Input: one byte choosing the place (low two bits), one byte of base frame (signed), then the
 // file's bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "diagnostics/log_file.h"
+#include "game_folder.h"
 #include "resources/resource_manager.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"
@@ -22,32 +18,6 @@
 #include "support/gva_builder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-char scratch[] = "/tmp/gvxx-fuzz-anm-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-}
-
-void EnterScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  GetLog().Open(u"/dev/null");
-  GetLog().SetLevel(kLogDebug);
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  std::error_code ignored;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 class Target : public IGVXXObjectBasic {
  public:
@@ -58,21 +28,20 @@ class Target : public IGVXXObjectBasic {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterScratchFolder();
+  fuzzing::EnterGameFolder();
   if (size < 2) return 0;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(".", ignored)) fs::remove_all(entry.path(), ignored);
+  fuzzing::ClearGameFolder();
   const int place = data[0] & 3;
   const int32_t base = static_cast<int8_t>(data[1]);
   const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string folder = place & 1 ? "define" : "anm";
   if (place < 2) {
-    Write(folder + "/fz.anm", text);
+    fuzzing::WriteGameFile(folder + "/fz.anm", text);
   } else {
     // Entries before and after it, so that the loader must keep to its own entry's bytes.
     const std::vector<uint8_t> archive = testing_support::BuildArchive(
         3, {{"before.anm", "<layer>", {}}, {"fz.anm", text, {}}, {"after.anm", "</layer>", {}}});
-    Write(folder + ".gva", std::string(archive.begin(), archive.end()));
+    fuzzing::WriteGameFile(folder + ".gva", std::string(archive.begin(), archive.end()));
   }
   ResetResourceManagerForTesting();
 

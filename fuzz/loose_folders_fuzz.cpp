@@ -6,44 +6,15 @@
 // Input: records of a path (letters, digits, '_', '-', '.' and '/' separators) ended by a line
 // feed, a 16-bit little-endian length and that many bytes of content. Records whose path is not
 // one of those are skipped.
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "diagnostics/log_file.h"
+#include "game_folder.h"
 #include "resources/resource_manager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-char scratch[] = "/tmp/gvxx-fuzz-folders-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-}
-
-void EnterScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  // The log lines format names taken from the input, so they are written (and thrown away).
-  GetLog().Open(u"/dev/null");
-  GetLog().SetLevel(kLogDebug);
-}
-
-void ClearScratchFolder() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(".", ignored)) fs::remove_all(entry.path(), ignored);
-}
 
 // A relative path of at most four parts that stays inside the folder.
 bool Acceptable(const std::string& path) {
@@ -78,13 +49,7 @@ void LayOut(const uint8_t* data, std::size_t size) {
     const std::size_t length = data[at] | data[at + 1] << 8;
     at += 2;
     const std::size_t take = length < size - at ? length : size - at;
-    if (Acceptable(path)) {
-      std::error_code ignored;
-      const fs::path file(path);
-      if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(data + at), static_cast<std::streamsize>(take));
-    }
+    if (Acceptable(path)) fuzzing::WriteGameFile(path, std::string(reinterpret_cast<const char*>(data + at), take));
     at += take;
   }
 }
@@ -92,8 +57,8 @@ void LayOut(const uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterScratchFolder();
-  ClearScratchFolder();
+  fuzzing::EnterGameFolder();
+  fuzzing::ClearGameFolder();
   LayOut(data, size);
 
   CResourceManager manager;

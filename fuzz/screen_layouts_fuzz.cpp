@@ -5,17 +5,13 @@
 //
 // Input: a 16-bit little-endian length, that many bytes of gvxx.cfg (code page 932), then the
 // bytes of graphics/system/fz_hit.bmp.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/play_flags.h"
-#include "diagnostics/log_file.h"
+#include "game_folder.h"
 #include "graphics/dib.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/events/virtual_keys.h"
@@ -30,26 +26,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 64, kHeight = 48;
 
-char scratch[] = "/tmp/gvxx-fuzz-screens-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::error_code ignored;
-  fs::create_directories(fs::path(path).parent_path(), ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 void Picture(const std::string& name, const std::vector<uint8_t>& bmp) {
-  Write("graphics/system/" + name + ".bmp", std::string(bmp.begin(), bmp.end()));
+  fuzzing::WriteGameFile("graphics/system/" + name + ".bmp", std::string(bmp.begin(), bmp.end()));
 }
 
 // A strip of frames of frameHeight rows, frame f filled with a colour of its own.
@@ -60,14 +40,8 @@ std::vector<uint8_t> Strip(int width, int frameHeight, int frames) {
   return testing_support::MakeBmp32(width, frames * frameHeight, pixels);
 }
 
-void EnterScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  GetLog().Open(u"/dev/null");
-  GetLog().SetLevel(kLogDebug);
+void EnterGameFolder() {
+  if (!fuzzing::EnterGameFolder()) return;
   // The pictures a layout may name besides the fuzzed hit table.
   Picture("fz_base", testing_support::MakeBmp32(kWidth, kHeight, 0xFF202020u));
   Picture("fz_panel", testing_support::MakeBmp32(20, 10, 0xFF445566u));
@@ -99,12 +73,12 @@ void NoToggle() {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterScratchFolder();
+  EnterGameFolder();
   if (size < 2) return 0;
   const std::size_t length = data[0] | data[1] << 8;
   const std::size_t cfgSize = length < size - 2 ? length : size - 2;
-  Write("gvxx.cfg", std::string(reinterpret_cast<const char*>(data + 2), cfgSize));
-  Write("graphics/system/fz_hit.bmp", std::string(reinterpret_cast<const char*>(data + 2 + cfgSize), size - 2 - cfgSize));
+  fuzzing::WriteGameFile("gvxx.cfg", std::string(reinterpret_cast<const char*>(data + 2), cfgSize));
+  fuzzing::WriteGameFile("graphics/system/fz_hit.bmp", std::string(reinterpret_cast<const char*>(data + 2 + cfgSize), size - 2 - cfgSize));
   GetConfiguration().Clear();
   GetConfiguration().Load(u"gvxx.cfg");
   ResetResourceManagerForTesting();
