@@ -1,7 +1,8 @@
 // Fuzzes the system screens' layout settings and hit tables as a game folder feeds them: the
 // input gives the game's gvxx.cfg and the picture "fz_hit"; beside them lie a few fixed pictures
-// a layout can name. The config screen and the detailed sound panel are opened on that folder,
-// hovered over a grid of points, and every control under the cursor is acted on, with a drag.
+// a layout can name. The config, status and backlog screens (over a script with variables and
+// a message history) and the detailed sound panel are opened on that folder, hovered over a
+// grid of points, and every control under the cursor is acted on, with a drag.
 //
 // Input: a 16-bit little-endian length, that many bytes of gvxx.cfg (code page 932), then the
 // bytes of graphics/system/fz_hit.bmp.
@@ -17,12 +18,16 @@
 #include "platform/events/virtual_keys.h"
 #include "platform/keystate/scripted/scripted_key_state.h"
 #include "resources/resource_manager.h"
+#include "script/script.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
 #include "support/bmp_builder.h"
+#include "support/script_builder.h"
+#include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
 #include "ui/screens/detailed_sound_setting.h"
 #include "ui/screens/screen_sound.h"
+#include "ui/screens/status.h"
 
 namespace {
 
@@ -40,8 +45,26 @@ std::vector<uint8_t> Strip(int width, int frameHeight, int frames) {
   return testing_support::MakeBmp32(width, frames * frameHeight, pixels);
 }
 
+// A script with the variables a status item may test and a history of two messages.
+std::vector<uint8_t> script;
+std::vector<uint32_t> history;
+
+void BuildScript() {
+  testing_support::ScriptBuilder b;
+  for (const char16_t* name : {u"#flag", u"#a", u"#b"}) b.AddLocal(name);
+  b.AddGlobal(u"@count");
+  b.Label(u"boot");
+  history.push_back(b.Offset());
+  b.Message(u"ひとつめ", u"山田", {u"ka0001"});
+  history.push_back(b.Offset());
+  b.Message(u"ふたつめ");
+  b.Plain(0);
+  script = b.Build();
+}
+
 void EnterGameFolder() {
   if (!fuzzing::EnterGameFolder()) return;
+  BuildScript();
   // The pictures a layout may name besides the fuzzed hit table.
   Picture("fz_base", testing_support::MakeBmp32(kWidth, kHeight, 0xFF202020u));
   Picture("fz_panel", testing_support::MakeBmp32(20, 10, 0xFF445566u));
@@ -63,12 +86,36 @@ class SilentSound final : public IScreenSound {
   void ToggleCharacter(int index) override { mask ^= 1u << (static_cast<unsigned>(index) & 31); }
   float GetCharacterVolume(uint32_t, int) override { return 0.5f; }
   void SetCharacterVolume(uint32_t, int, float) override {}
+  void PlayVoiceList(int, const char16_t* const*) override {}
 
   float volumes[7] = {1, 1, 1, 1, 1, 1, 1};
   uint32_t mask = 0xFFFFFFFFu;
 };
 
 void NoToggle() {}
+
+// Opens the screen, then hovers a grid of points and clicks on every control met: pressed,
+// dragged across, released and acted on.
+void Drive(ISystemScreen& screen, int32_t id, UDIB* backdrop, UDIB* canvas, UDIB* spare, UDIB& frame,
+           platform::ScriptedKeyState& keys) {
+  CSystemParameter& sp = GetSystemParameter();
+  if (!screen.Open(id, backdrop, canvas, spare)) return;
+  screen.Update(frame);
+  for (int y = -2; y < kHeight + 2; y += 3)
+    for (int x = -2; x < kWidth + 2; x += 3) {
+      sp.mouseX = x;
+      sp.mouseY = y;
+      screen.Update(frame);
+      if (screen.GetSelectedId() < 0) continue;
+      keys.held.insert(platform::vk::kLButton);
+      screen.Update(frame);
+      sp.mouseX = x + 7;
+      screen.Update(frame);
+      keys.held.clear();
+      screen.Update(frame);
+      screen.Act();
+    }
+}
 
 }  // namespace
 
@@ -94,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sp.objectManager = nullptr;
   sp.coreMode = 1;
   sp.ResetSettings(false);
+  // What the start-up reads from gvxx.cfg beside the layouts, for the backlog's rows.
+  sp.gameWidth = kWidth;
+  sp.gameHeight = kHeight;
+  sp.lineLength = 10;
+  sp.fontWidth = 4;
+  sp.fontHeight = 8;
 
   UDIB backdrop, canvas, spare, frame;
   backdrop.Create(kWidth, kHeight, 0xFF111111u);
@@ -104,27 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sp.mouseX = x;
     sp.mouseY = y;
   };
-  {
-    UConfig config;
-    if (config.Open(kScreenConfig, &backdrop, &canvas, &spare)) {
-      config.Update(frame);
-      for (int y = -2; y < kHeight + 2; y += 3)
-        for (int x = -2; x < kWidth + 2; x += 3) {
-          hover(x, y);
-          config.Update(frame);
-          if (config.GetSelectedId() >= 0) {
-            // Pressed and dragged across, then acted on, as a click on that control.
-            keys.held.insert(platform::vk::kLButton);
-            config.Update(frame);
-            hover(x + 7, y);
-            config.Update(frame);
-            keys.held.clear();
-            config.Update(frame);
-            config.Act();
-          }
-        }
+  for (int32_t id : {kScreenConfig, kScreenStatus, kScreenBackLog}) {
+    sp.script.Unload();
+    sp.script.InitFromImage(script.data(), script.size());
+    for (uint32_t at : history) sp.script.PushHistory(static_cast<int32_t>(at));
+    ResetPlayFlags();
+    if (id == kScreenConfig) {
+      UConfig screen;
+      Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
+    } else if (id == kScreenStatus) {
+      UStatus screen;
+      Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
+    } else {
+      UBackLog screen;
+      Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
     }
   }
+  sp.script.Unload();
   // The panel is centred on the game, whose size is the main window's (none here): its points
   // lie on both sides of the origin.
   for (int32_t character : {0, 1, 40}) {
