@@ -3,17 +3,15 @@
 // it, the cursor hovers the slot so that its details are drawn, and the choice is acted on.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/play_flags.h"
+#include "game_folder.h"
 #include "graphics/dib.h"
-#include "platform/files/files.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
 #include "support/bmp_builder.h"
-#include "support/temp_dir.h"
 #include "ui/screens/data_manager.h"
 #include "ui/screens/screen_sound.h"
 
@@ -40,13 +38,13 @@ struct Screen {
 // A 64 x 48 game with an 8 x 6 thumbnail; slot 1 is placed so that its thumbnail hangs over the
 // right and bottom edges, and the slot viewer draws every detail it has keys for.
 Screen* Start() {
-  static testing_support::TempDir dir;
+  fuzzing::EnterGameFolder();
   auto* s = new Screen;
   SetScreenSound(&s->sound);
-  platform::files::CreateDirectory(u"save\\");
   // The hit table is 1 everywhere: the slot at position 1 wherever the cursor stands.
-  dir.WriteFile("graphics/system/hit.bmp",
-                testing_support::MakeBmp8(64, 48, std::vector<uint8_t>(64 * 48, 1), std::vector<uint32_t>(256, 0)));
+  const std::vector<uint8_t> hit =
+      testing_support::MakeBmp8(64, 48, std::vector<uint8_t>(64 * 48, 1), std::vector<uint32_t>(256, 0));
+  fuzzing::WriteGameFile("graphics/system/hit.bmp", std::string(hit.begin(), hit.end()));
   GetConfiguration().LoadFromBytes(
       "[data screen]\r\npage max=2\r\ndata slots=2\r\nslot0 pos=0, 0\r\nslot1 pos=60, 44\r\n"
       "thumb interval pos=1, 1\r\nthumb interval x=-70\r\nthumb interval y=50\r\n"
@@ -74,10 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file;
   if (data[0] & 1) file.assign(GetSystemParameter().scriptDigest.data(), GetSystemParameter().scriptDigest.size());
   file.append(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (std::FILE* f = std::fopen("save/no001", "wb")) {
-    if (!file.empty()) std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-  }
+  fuzzing::WriteGameFile("save/no001", file);
   CSystemParameter& sp = GetSystemParameter();
   for (int32_t id : {kScreenLoad, kScreenSave}) {
     ResetPlayFlags();
