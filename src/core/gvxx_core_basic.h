@@ -300,6 +300,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   uint8_t syncSize = 0;
   bool inputThisFrame = false;
   bool savesEnabled = true;
+  // save\common.dat is there but was not read whole: SaveCommon keeps a copy before writing.
+  bool keepCommonCopy = false;
+  bool KeepCommonCopy(const std::u16string& path);
   // After every member it refers to.
   ScriptCommandState commandState{currentBgm,   loopingSe,   backgroundVoices, voicePans,
                                   messageVoices, waitDeadline, hoveredButton,   syncCounter,

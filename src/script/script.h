@@ -219,7 +219,9 @@ class CScript {
   int SaveState(SaveWriter& out) const;
   int LoadState(SaveReader& in);
   // The part of save\common.dat shared by all slots: choice counters, read flags, "@" values.
-  // LoadCommonState is all or nothing, like LoadState; false when refused.
+  // LoadCommonState takes each array whose count is the machine's; an array of another count is
+  // passed over by its own count with a log line and keeps its values. False when one was not
+  // taken (the reader fails only when the block is cut short).
   void SaveCommonState(SaveWriter& out) const;
   bool LoadCommonState(SaveReader& in);
 
