@@ -62,9 +62,9 @@ namespace {
 // Scale and angles reach the projection's integer conversions: a record with values no drawing
 // ever produced is refused rather than handed to them.
 bool PlausibleTransform(float scale, float ax, float ay, float az) {
-  auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) <= 1.0e6f; };
-  return finite(ax) && finite(ay) && finite(az) && std::isfinite(scale) &&
-         std::fabs(scale) <= 1000.0f;
+  auto angle = [](float v) { return std::isfinite(v) && std::fabs(v) <= IGVXXObjectBasic::kMaxAngle; };
+  return angle(ax) && angle(ay) && angle(az) && std::isfinite(scale) &&
+         std::fabs(scale) <= IGVXXObjectBasic::kMaxScale;
 }
 
 }  // namespace

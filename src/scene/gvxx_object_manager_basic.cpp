@@ -62,6 +62,15 @@ bool ActionStopsAtOnce() {
   return sp.layerActionType < sp.forcedAnimeLevel && (GetPlayFlags().current & kPlaySkip) != 0;
 }
 
+// The name a saved layer comes back under: a standing picture under its full picture name or,
+// when it never showed one, its layer name ("bu" and the character number). Save reports a
+// name this refuses, so that no save that reports success fails to load.
+bool SavedNameLoads(int32_t type, const std::u16string& name) {
+  if (name.size() > static_cast<std::size_t>(kMaxSavedName)) return false;
+  return type != kLayerBustup || name.size() >= CBustupObject::kPictureNameLength ||
+         (name.size() == 4 && name.compare(0, 2, u"bu") == 0);
+}
+
 }  // namespace
 
 std::unique_ptr<IDIBObject> MakeLayerObject(int32_t type) {
@@ -252,6 +261,12 @@ UDIBNode* CGVXXObjectManagerBasic::SetLayerImage(int32_t index, const char16_t* 
     log.Print(kLogWarning, u"image %d, \"%s\", %d : 指定できない種類です\n", index, name, type);
     return nullptr;
   }
+  // A standing picture is named after characters 3 and 4 of its picture: a shorter name would
+  // leave a layer that no save could bring back, so it changes nothing.
+  if (type == kLayerBustup && std::u16string_view(name).size() < 4) {
+    log.Print(kLogWarning, u"image %d, \"%s\", %d : 立ち絵の名前が短すぎます\n", index, name, type);
+    return nullptr;
+  }
   UDIBNode* node = GetNode(index < 0 ? 0 : index);
   if (node != nullptr) {
     CancelActions(node);
@@ -298,7 +313,6 @@ UDIBNode* CGVXXObjectManagerBasic::SetLayerImage(int32_t index, const char16_t* 
       MarkSeen(name);
       break;
     case kLayerBustup:
-      if (std::u16string_view(name).size() < 4) return nullptr;
       node->name = BustupNodeName(name);
       break;
     case kLayerBottom:
@@ -514,7 +528,7 @@ bool CGVXXObjectManagerBasic::Save(SaveWriter& out) {
       if (bustup != nullptr && !bustup->GetPictureName().empty()) name = &bustup->GetPictureName();
     }
     // A name the loader would refuse makes the whole save unreadable: report it instead.
-    if (name->size() > static_cast<std::size_t>(kMaxSavedName)) ok = false;
+    if (!SavedNameLoads(node->type, *name)) ok = false;
     out.PutI32(node->type);
     out.PutU8(StateByte(node->state));
     out.PutI32(node->p1);
@@ -558,12 +572,7 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
       if (!in.GetU16(unit)) return false;
       c = static_cast<char16_t>(unit);
     }
-    // A standing picture is saved under its full 12-character picture name, or under its layer
-    // name ("bu" and the character number) when it never showed one.
-    if (layer.type == kLayerBustup && layer.name.size() < CBustupObject::kPictureNameLength &&
-        !(layer.name.size() == 4 && layer.name.compare(0, 2, u"bu") == 0)) {
-      return false;
-    }
+    if (!SavedNameLoads(layer.type, layer.name)) return false;
     if (!IsFilterType(layer.type)) {
       layer.record.resize(IGVXXObjectBasic::kStateRecordSize);
       if (!in.GetBytes(layer.record.data(), layer.record.size())) return false;
