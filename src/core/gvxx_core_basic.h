@@ -271,6 +271,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   UDIB afterImageSurface;
   UDIB backSurface;
   UDIB workSurface;
+  // The last rule transition's picture could not be used: its wipe ends at once.
+  bool ruleRefused = false;
   std::unique_ptr<CEffect> transition;
   std::unique_ptr<CMovie> movie;
   CMessageWindow* messageWindow = nullptr;

@@ -8,7 +8,9 @@
 #include "core/save_preview.h"
 #include "core_fixture.h"
 #include "graphics/image_loader.h"
+#include "platform/text/text.h"
 #include "script/save_stream.h"
+#include "support/bmp_builder.h"
 #include "sound/bgm_player.h"
 #include "sound/sound_device.h"
 #include "sound/voice_player.h"
@@ -19,6 +21,7 @@ namespace {
 class SavingCore : public CGVXXCoreBasic {
  public:
   using CGVXXCoreBasic::AutoSave;
+  using CGVXXCoreBasic::LoadRulePicture;
   using CGVXXCoreBasic::backgroundVoices;
   using CGVXXCoreBasic::currentBgm;
   using CGVXXCoreBasic::loopingSe;
@@ -352,6 +355,23 @@ TEST_F(CoreSaveTest, ThumbnailIsTheSceneShrunkWithoutMarkingAnythingSeen) {
   ASSERT_TRUE(core->SaveSlot(1));
   const std::vector<uint8_t> file = SlotFile("no001");
   EXPECT_TRUE(std::equal(thumbnail.begin(), thumbnail.end(), file.begin() + 36));
+}
+
+TEST_F(CoreSaveTest, RuleThatIsNoGameSizePictureKeepsTheThumbnails) {
+  dir.WriteFile("graphics/rule.bmp", testing_support::MakeBmp32(800, 600, 0xFF808080u));
+  dir.WriteFile("graphics/small.bmp", testing_support::MakeBmp32(80, 60, 0xFF808080u));
+  dir.WriteFile("graphics/grey8.bmp", testing_support::MakeBmp8(800, 600, std::vector<uint8_t>(800 * 600, 0), {0x808080}));
+  Start("thumbnail ratio=0.25\r\n");
+  const std::size_t withThumbnail = 200u * 150u * 4u + 584u;
+  for (const char16_t* rule : {u"missing", u"small", u"grey8", u"rule"}) {
+    SCOPED_TRACE(testing::PrintToString(platform::text::ToUtf8(rule)));
+    saving->LoadRulePicture(rule);
+    ASSERT_TRUE(saving->MakeThumbnail(false));
+    ASSERT_TRUE(core->SaveSlot(1));
+    EXPECT_EQ(U32At(SlotFile("no001"), 32), withThumbnail);
+  }
+  EXPECT_TRUE(Logged(u"LoadRulePicture : ルール画像として使えません : small\n"));
+  EXPECT_TRUE(Logged(u"LoadRulePicture : ルール画像として使えません : missing\n"));
 }
 
 TEST_F(CoreSaveTest, CommonDataComesBackAtTheNextStart) {
