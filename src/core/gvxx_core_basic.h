@@ -73,6 +73,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void PushButton(int key) override;
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
+  uint32_t PlayerInputCount() override { return playerInputs; }
   void EndReplay() override {}
   // The script's end returns to the title; the play state can be reset as a whole.
   virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
@@ -301,6 +302,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   int32_t syncCounter = -1;
   uint8_t syncSize = 0;
   bool inputThisFrame = false;
+  uint32_t playerInputs = 0;
   bool savesEnabled = true;
   // save\common.dat is there but was not read whole: SaveCommon keeps a copy before writing.
   bool keepCommonCopy = false;

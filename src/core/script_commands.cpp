@@ -48,6 +48,8 @@ bool CScriptCommands::Step() {
   if (state_.waitDeadline != kNoDeadline) return false;
   const uint8_t* operands = nullptr;
   const int id = script_.Fetch(&operands);
+  // A long run of the machine's own instructions ends the frame and goes on in the next one.
+  if (id == kFetchStepLimit) return true;
   if (id < 0) return false;
   return Run(id, operands);
 }
@@ -61,11 +63,14 @@ bool CScriptCommands::Run(int id, const uint8_t* operands) {
       host_.CloseWithoutAsking();
       return true;
     case ScriptOpcode::QuitConfirm: {
-      // The machine stays on this command; once the player has said no, the script goes on
-      // after it instead of asking again on every frame.
+      // The machine stays on this command until the game closes. Once the player has said no,
+      // the question comes back only after a new player input, not on every frame.
       const int32_t at = script_.GetProgramCounter();
-      host_.ConfirmQuit();
-      if (script_.GetProgramCounter() == at) script_.SetProgramCounter(at + 1);
+      if (at != quitAskedAt_ || host_.PlayerInputCount() != quitAskedInputs_) {
+        quitAskedAt_ = at;
+        quitAskedInputs_ = host_.PlayerInputCount();
+        host_.ConfirmQuit();
+      }
       SetMode(kRunScript);
       return true;
     }

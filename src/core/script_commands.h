@@ -78,6 +78,8 @@ class IScriptCommandHost {
   virtual void MarkSceneSeen(const char16_t* name) = 0;
   virtual void CloseWithoutAsking() = 0;
   virtual void ConfirmQuit() = 0;
+  // How many player inputs (keys, clicks, the wheel) have been taken so far.
+  virtual uint32_t PlayerInputCount() = 0;
   virtual bool ReportLoadErrors() = 0;
   // Owner of the core's message boxes (the main window).
   virtual void* BoxOwner() = 0;
@@ -155,4 +157,7 @@ class CScriptCommands {
   CScript& script_;
   IScriptCommandHost& host_;
   ScriptCommandState& state_;
+  // Where the quit question was last asked, and the player input count then.
+  int32_t quitAskedAt_ = -1;
+  uint32_t quitAskedInputs_ = 0;
 };

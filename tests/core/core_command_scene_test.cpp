@@ -162,16 +162,14 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
 
 namespace {
 
-TEST_F(CoreTest, QuitQuestionAnsweredNoLetsTheScriptGoOn) {
+TEST_F(CoreTest, QuitQuestionAnsweredNoStaysUntilTheNextInput) {
   WriteConfig();
   testing_support::ScriptBuilder b;
   b.Label(u"boot");
   b.Plain(ScriptOpcode::QuitConfirm);
   b.Command(ScriptOpcode::Image, {b.String(u"black"), 1});
-  b.Label(u"again");
-  b.Plain(ScriptOpcode::QuitConfirm);
   b.Command(ScriptOpcode::Nop);
-  b.ToOffset(4, u"again");
+  b.ToOffset(4, u"boot");
   b.Write();
   OpenWindow();
   core = std::make_unique<CGVXXCoreBasic>();
@@ -181,12 +179,16 @@ TEST_F(CoreTest, QuitQuestionAnsweredNoLetsTheScriptGoOn) {
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_TRUE(PendingCloses().empty());
-  core->Update();  // the command after the question, not the question again
+  // The code after the question never runs, and the question waits for the player.
+  for (int frame = 0; frame < 3; ++frame) core->Update();
   EXPECT_EQ(dialogs.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(core->GetLayerManager().CountLayers(), 1);
+  EXPECT_EQ(core->GetLayerManager().CountLayers(), 0);
+  GetMainWindow().active = 1;  // keys reach only the active window
+  core->PushButton(65);
   core->Update();
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
   EXPECT_EQ(PendingCloses(), (std::vector<int>{1}));
+  EXPECT_EQ(core->GetLayerManager().CountLayers(), 0);
 }
 
 }  // namespace

@@ -513,15 +513,31 @@ TEST_F(ScriptCommandsTest, SceneMarksAndReplayEnd) {
   EXPECT_EQ(host.calls, (Calls{"MarkSceneSeen boot", "MarkSceneSeen none", "EndReplay"}));
 }
 
-TEST_F(ScriptCommandsTest, QuitAndTheQuitQuestion) {
+TEST_F(ScriptCommandsTest, QuitQuestionStaysOnItsCommandAndAsksAgainOnlyAfterInput) {
   Start();
   b.Plain(2);
   b.Plain(1);
   Load();
   EXPECT_TRUE(commands.Step());
-  // After "No" the script goes on instead of asking again.
+  // After "No" the machine stays on the question; without new input it is not asked again.
+  for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit"}));
+  host.playerInputs = 1;
   EXPECT_TRUE(commands.Step());
-  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit", "CloseWithoutAsking"}));
+  EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit", "ConfirmQuit"}));
+}
+
+TEST_F(ScriptCommandsTest, StepLimitEndsTheFrameAndTheNextFrameGoesOn) {
+  Start();
+  for (int i = 0; i < 1500; ++i) b.Plain(ScriptOpcode::ClearStack);
+  Command(37, {u"cg01"});
+  Load();
+  script.SetStepLimit(1000);
+  EXPECT_TRUE(commands.Step());  // the frame ends without a command, and nothing closes
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"MarkCgSeen cg01"}));
 }
 
 TEST_F(ScriptCommandsTest, EndReturnsToTheTitle) {
