@@ -106,7 +106,7 @@ void CGVXXCoreBasic::FadeOutBgm(float seconds) { GetBgmPlayer().FadeOut(seconds)
 
 void CGVXXCoreBasic::PlaySe(const char16_t* name, int32_t loopCount) { GetSePlayer().Play(name, loopCount); }
 
-void CGVXXCoreBasic::StopLoopSe(const char16_t* name) { GetSePlayer().StopInGroup(kSoundKindLoopSe, name); }
+void CGVXXCoreBasic::StopLoopSe(const char16_t* name) { GetSePlayer().Stop(name); }
 
 void CGVXXCoreBasic::StopSeGroup(int kind) { GetSePlayer().StopGroup(kind); }
 
