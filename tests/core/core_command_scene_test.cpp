@@ -111,19 +111,27 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
     EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF) << x << "," << y;
   }
 
-  // The rule wipe, the stop, the Nop; then the flash presents the white work surface once.
-  std::size_t flashFrom = 0;
-  for (int i = 0; i < 60; ++i) {
-    flashFrom = headless.display.frames.size();
+  // The rule wipe, the stop, the Nop; then the flash shows the white work surface once, and the
+  // frame again 50 ms later, over the frames that follow (none of them waits).
+  std::size_t flashAt = 0;
+  for (int i = 0; i < 60 && flashAt == 0; ++i) {
+    const std::size_t before = headless.display.frames.size();
     core->Update();
     clock.clock.Advance(20);
-    if (headless.display.frames.size() == flashFrom + 2 && !core->IsTransitionRunning() &&
-        Pixel(headless.display.frames[flashFrom], 400, 300) == 0xFFFFFFFFu)
-      break;
+    if (headless.display.frames.size() == before + 1 && !core->IsTransitionRunning() &&
+        Pixel(headless.display.frames.back(), 400, 300) == 0xFFFFFFFFu)
+      flashAt = before;
   }
-  ASSERT_EQ(headless.display.frames.size(), flashFrom + 2);
-  EXPECT_EQ(Pixel(headless.display.frames[flashFrom], 0, 0), 0xFFFFFFFFu);
-  EXPECT_NE(Pixel(headless.display.frames[flashFrom + 1], 400, 300), 0xFFFFFFFFu);
+  ASSERT_NE(flashAt, 0u);
+  EXPECT_EQ(Pixel(headless.display.frames[flashAt], 0, 0), 0xFFFFFFFFu);
+  core->Update();  // 20 ms on: still the flash
+  EXPECT_EQ(headless.display.frames.size(), flashAt + 1);
+  clock.clock.Advance(40);
+  core->Update();
+  ASSERT_EQ(headless.display.frames.size(), flashAt + 2);
+  EXPECT_NE(Pixel(headless.display.frames[flashAt + 1], 400, 300), 0xFFFFFFFFu);
+  clock.clock.Advance(50);
+  core->Update();  // the flash is over
 
   // The sound commands keep their books while the players play nothing.
   for (int i = 0; i < 9; ++i) core->Update();
