@@ -121,9 +121,15 @@ UDIBNode* CGVXXObjectManagerBasic::NewNode(int32_t type, const char16_t* name, i
 }
 
 void CGVXXObjectManagerBasic::PadWithReserved(int32_t count) {
-  while (CountLayers() < count) {
+  for (int32_t have = CountLayers(); have < count; ++have) {
     if (NewNode(kLayerImage, u"reserved", 0, 0, kLayerHidden) == nullptr) return;
   }
+}
+
+int32_t CGVXXObjectManagerBasic::CapLayerIndex(int32_t index) {
+  if (index < kMaxLayers) return index;
+  GetLog().Print(kLogWarning, u"image %d : layerの番号が大きすぎます (%dにします)\n", index, kMaxLayers - 1);
+  return kMaxLayers - 1;
 }
 
 void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
@@ -211,7 +217,7 @@ UDIBNode* CGVXXObjectManagerBasic::CreateMovieLayer(int32_t type, const char16_t
 UDIBNode* CGVXXObjectManagerBasic::CreateBottomLayer(int32_t type, const char16_t* name,
                                                      int32_t xPercent, int32_t listIndex,
                                                      int32_t state) {
-  const int32_t index = listIndex == 0 ? 1 : listIndex;
+  const int32_t index = CapLayerIndex(listIndex == 0 ? 1 : listIndex);
   UDIBNode* node = GetNode(index);
   if (node != nullptr) {
     CancelActions(node);
@@ -267,7 +273,8 @@ UDIBNode* CGVXXObjectManagerBasic::SetLayerImage(int32_t index, const char16_t* 
     log.Print(kLogWarning, u"image %d, \"%s\", %d : 立ち絵の名前が短すぎます\n", index, name, type);
     return nullptr;
   }
-  UDIBNode* node = GetNode(index < 0 ? 0 : index);
+  index = CapLayerIndex(index < 0 ? 0 : index);
+  UDIBNode* node = GetNode(index);
   if (node != nullptr) {
     CancelActions(node);
     node->state = kLayerHidden;
@@ -518,7 +525,7 @@ bool CGVXXObjectManagerBasic::RefreshBustups() {
 }
 
 bool CGVXXObjectManagerBasic::Save(SaveWriter& out) {
-  bool ok = true;
+  bool ok = CountLayers() <= kMaxLayers;
   for (UDIBNode* node = GetFirstNode(); node != GetSentinel(); node = node->next) {
     const std::u16string* name = &node->name;
     if (node->type == kLayerBustup) {
@@ -559,6 +566,7 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
     SavedLayer layer;
     if (!in.GetI32(layer.type)) return false;
     if (layer.type == kLayerEnd) return true;
+    if (layers.size() >= static_cast<std::size_t>(CGVXXObjectManagerBasic::kMaxLayers)) return false;
     uint8_t stateByte = 0;
     int32_t length = 0;
     if (!in.GetU8(stateByte) || !in.GetI32(layer.p1) || !in.GetI32(layer.p2) || !in.GetI32(length)) {

@@ -412,4 +412,29 @@ TEST_F(LayerManagerTest, EverySaveThatReportsDoneLoadsBack) {
   }
 }
 
+TEST_F(LayerManagerTest, LayerIndexFarBeyondTheListIsCutAndPaddedAtOnce) {
+  constexpr int32_t last = CGVXXObjectManagerBasic::kMaxLayers - 1;
+  ASSERT_NE(m.SetLayerImage(100000, u"ev01", 2, 1, 2), nullptr);
+  EXPECT_EQ(m.CountLayers(), last + 1);
+  EXPECT_EQ(m.GetNode(last)->name, u"ev01");
+  EXPECT_EQ(m.GetNode(0)->name, u"reserved");
+  EXPECT_TRUE(log.Contains(platform::text::Format(u"image 100000 : layerの番号が大きすぎます (%dにします)\n", last)));
+  Manager bottom;
+  ASSERT_NE(bottom.CreateLayer(14, u"wide", 0, 8000, 0), nullptr);
+  EXPECT_EQ(bottom.CountLayers(), last + 1);
+  EXPECT_EQ(bottom.GetNode(last)->name, u"wide");
+  // The fullest scene saves and loads; one layer more is neither saved nor loaded.
+  Manager loaded;
+  const std::vector<uint8_t> fullest = m.Saved();
+  SaveReader in(fullest);
+  EXPECT_TRUE(loaded.Load(in));
+  EXPECT_EQ(loaded.CountLayers(), last + 1);
+  m.CreateLayer(2, u"one more", 0, 0, 0);
+  SaveWriter out;
+  EXPECT_FALSE(m.Save(out));
+  SaveReader longer(out.Bytes());
+  EXPECT_FALSE(loaded.Load(longer));
+  EXPECT_EQ(loaded.CountLayers(), last + 1);
+}
+
 }  // namespace
