@@ -1,7 +1,9 @@
 // The layer commands, the per-frame update, stopping actions and the saved layer list.
 #include "scene/gvxx_object_manager_basic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -137,9 +139,11 @@ void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
   IDIBObject* object = node->object.get();
   const int32_t half = object->GetWidth() / 2;
   const double shift = std::trunc((static_cast<double>(half) * xPercent) / -100.0);
-  const int32_t newX = static_cast<int32_t>(window.gameWidth / 2 - shift - half);
-  const int32_t newY = window.gameHeight - object->GetHeight();
-  object->SetPosition(newX, newY);
+  // A percentage far beyond the screen would leave the int range: the layer stays at its edge.
+  const double x = std::clamp(window.gameWidth / 2 - shift - half, static_cast<double>(INT32_MIN),
+                              static_cast<double>(INT32_MAX));
+  const int64_t y = static_cast<int64_t>(window.gameHeight) - object->GetHeight();
+  object->SetPosition(static_cast<int32_t>(x), static_cast<int32_t>(std::max<int64_t>(y, INT32_MIN)));
 }
 
 UDIBNode* CGVXXObjectManagerBasic::CreateLayer(int32_t type, const char16_t* name, int32_t x,

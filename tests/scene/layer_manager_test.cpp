@@ -437,4 +437,17 @@ TEST_F(LayerManagerTest, LayerIndexFarBeyondTheListIsCutAndPaddedAtOnce) {
   EXPECT_EQ(loaded.CountLayers(), last + 1);
 }
 
+TEST_F(LayerManagerTest, BottomCentredPlacementOfAnExtremePercentStaysInTheIntRange) {
+  // Half of 1000 pixels shifted by 2^31 percent lies far beyond the int range.
+  scene_testing::WriteGraphic(dir, "long", testing_support::MakeBmp32(1000, 10, 0xFF000000u));
+  scene_testing::PrepareGame(100, 60);
+  for (int32_t percent : {INT32_MAX, INT32_MIN}) {
+    Manager scene;
+    UDIBNode* node = scene.CreateLayer(14, u"long", percent, 1, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->object->GetX(), percent > 0 ? INT32_MAX : INT32_MIN);
+    EXPECT_EQ(node->object->GetY(), 50);  // 60 high, the picture 10
+  }
+}
+
 }  // namespace
