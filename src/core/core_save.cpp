@@ -113,14 +113,17 @@ std::u16string SlotPath(int slot) {
 
 }  // namespace
 
-// The common data that start-up could not read whole is copied beside it ("common.dat.bak")
-// before the first write replaces it: what it held may still be recovered by hand. Without the
-// copy nothing is written over it.
+// The common data that start-up could not read whole is kept beside it ("common.dat.bak")
+// before the first write replaces it: what it held may still be recovered by hand. A file that
+// cannot even be read is moved there. Without the copy nothing is written over it.
 bool CGVXXCoreBasic::KeepCommonCopy(const std::u16string& path) {
   std::vector<uint8_t> old;
   const std::u16string copy = path + u".bak";
-  if (!platform::files::Exists(path) ||
-      (platform::files::ReadWholeFile(path, old) && platform::files::WriteFileDurable(copy, old.data(), old.size()))) {
+  const bool kept = !platform::files::Exists(path) ||
+                    (platform::files::ReadWholeFile(path, old)
+                         ? platform::files::WriteFileDurable(copy, old.data(), old.size())
+                         : platform::files::RenameFile(path, copy));
+  if (kept) {
     keepCommonCopy = false;
     return true;
   }

@@ -422,6 +422,15 @@ TEST_F(CoreSaveTest, ForeignCommonDataChangesNothingAndIsKeptBesideBeforeItIsWri
   dir.WriteFile("save/common.dat.bak", {1, 2, 3});
   ASSERT_TRUE(core->SaveCommon());
   EXPECT_EQ(dir.ReadFile("save/common.dat.bak"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // One that cannot be read at all is moved aside whole.
+  std::filesystem::remove("save/common.dat");
+  std::filesystem::remove("save/common.dat.bak");
+  std::filesystem::create_directories("save/common.dat/inside");
+  ASSERT_FALSE(core->LoadCommon());
+  ASSERT_TRUE(core->SaveCommon());
+  EXPECT_TRUE(std::filesystem::is_directory("save/common.dat.bak/inside"));
+  EXPECT_TRUE(std::filesystem::is_regular_file("save/common.dat"));
 }
 
 TEST_F(CoreSaveTest, CommonDataBlockThatDoesNotFitCostsOnlyThatBlock) {
