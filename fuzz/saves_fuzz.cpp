@@ -128,9 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->core->Update();
     game->clock.clock.Advance(50);
   }
-  // What the frames posted and presented is not kept from one input to the next.
+  // What the frames posted is not kept from one input to the next.
   platform::GetEvents().Clear();
-  game->headless.display.frames.clear();
   ResetPlayFlags();
   return 0;
 }

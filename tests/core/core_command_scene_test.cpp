@@ -92,7 +92,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
 
   // The cross-fade, stepped on the following frames until its 500 ms are over (or shown at once
   // while the effects are not there).
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->Update();
   EXPECT_FALSE(core->IsSceneUnpresented());
   for (int i = 0; i < 30 && core->IsTransitionRunning(); ++i) {
@@ -100,7 +100,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
     core->Update();
   }
   EXPECT_FALSE(core->IsTransitionRunning());
-  ASSERT_GT(headless.display.frames.size(), before);
+  ASSERT_GT(headless.display.presentCount, before);
   // Under the grayscale filter every picture the layers drew is grey.
   const auto& faded = headless.display.frames.back();
   EXPECT_EQ(faded.width, 800);
@@ -115,21 +115,21 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   // frame again 50 ms later, over the frames that follow (none of them waits).
   std::size_t flashAt = 0;
   for (int i = 0; i < 60 && flashAt == 0; ++i) {
-    const std::size_t before = headless.display.frames.size();
+    const std::size_t before = headless.display.presentCount;
     core->Update();
     clock.clock.Advance(20);
-    if (headless.display.frames.size() == before + 1 && !core->IsTransitionRunning() &&
-        Pixel(headless.display.frames.back(), 400, 300) == 0xFFFFFFFFu)
+    if (headless.display.presentCount == before + 1 && !core->IsTransitionRunning() &&
+        Pixel(*headless.display.Presented(before), 400, 300) == 0xFFFFFFFFu)
       flashAt = before;
   }
   ASSERT_NE(flashAt, 0u);
-  EXPECT_EQ(Pixel(headless.display.frames[flashAt], 0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(*headless.display.Presented(flashAt), 0, 0), 0xFFFFFFFFu);
   core->Update();  // 20 ms on: still the flash
-  EXPECT_EQ(headless.display.frames.size(), flashAt + 1);
+  EXPECT_EQ(headless.display.presentCount, flashAt + 1);
   clock.clock.Advance(40);
   core->Update();
-  ASSERT_EQ(headless.display.frames.size(), flashAt + 2);
-  EXPECT_NE(Pixel(headless.display.frames[flashAt + 1], 400, 300), 0xFFFFFFFFu);
+  ASSERT_EQ(headless.display.presentCount, flashAt + 2);
+  EXPECT_NE(Pixel(*headless.display.Presented(flashAt + 1), 400, 300), 0xFFFFFFFFu);
   clock.clock.Advance(50);
   core->Update();  // the flash is over
 
