@@ -29,7 +29,8 @@ std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
 bool AddGraphicsArchives(SampleGame& game);
-// gvxx.dat: the labels "boot", "title" and "demo", messages with a speaker, a choice, variables.
+// gvxx.dat: the labels "boot", "title" and "demo" (the prologue, which the title's start item
+// begins and which also follows when no title opens), messages with a speaker, a choice, variables.
 bool AddStory(SampleGame& game);
 namespace testing_support {
 class ScriptBuilder;
@@ -62,3 +63,17 @@ bool AddSystemButtons(SampleGame& game);
 bool AddConfigScreen(SampleGame& game);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);
+// The title screen's items: hit-table value, settings key, picture name, place in the game and
+// the colours of the normal and the lit look (0xAARRGGBB).
+constexpr int kSampleTitleItemWidth = 240, kSampleTitleItemHeight = 48;
+struct SampleTitleItem {
+  int id;
+  const char16_t* key;
+  std::string picture;
+  int x, y;
+  uint32_t normal, lit;
+};
+const std::vector<SampleTitleItem>& SampleTitleItems();
+// The title's base picture, item strips, hit table and section "title phase" (the title music
+// itself is one of the sounds).
+bool AddTitle(SampleGame& game);
