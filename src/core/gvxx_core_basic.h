@@ -75,8 +75,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
   void EndReplay() override {}
-  // The script's end returns to the title; the play state can be reset as a whole.
-  virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
+  // The script's end returns to the title; the play state can be reset as a whole. A screen
+  // still open (the config screen's title button) ends with it, so that screens open again.
+  virtual bool ReturnToTitle() {
+    screens.Close();
+    return commands.ReturnToTitle();
+  }
   virtual void ResetPlayState() { commands.ResetPlayState(); }
   void ShowDebugMonitor() override {}
   void FeedMonitorMessages() override {}
