@@ -35,7 +35,7 @@ class CoreTitleTest : public CoreTest {
     game.folder = dir.Path();
     ASSERT_TRUE(AddStartupAndSettings(game));
     ASSERT_TRUE(AddGraphicsArchives(game));
-    ASSERT_TRUE(AddStory(game));
+    ASSERT_TRUE(WriteStory(game));
     ASSERT_TRUE(AddScenePictures(game));
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
@@ -62,6 +62,8 @@ class CoreTitleTest : public CoreTest {
     CSystemParameter& p = GetSystemParameter();
     p.fontWidth = saved[0], p.fontHeight = saved[1], p.lineLength = saved[2];
   }
+
+  virtual bool WriteStory(SampleGame& game) { return AddStory(game); }
 
   static int Mode() { return GetSystemParameter().coreMode; }
   static uint32_t Flags() { return GetPlayFlags().current; }
@@ -236,6 +238,34 @@ TEST_F(CoreTitleTest, TheConfigScreensTitleButtonBringsARunningGameBackToTheTitl
   Frames(1);
   Press(kConfirm);
   EXPECT_EQ(OpenScreenId(Flags()), static_cast<uint32_t>(kScreenConfig));
+}
+
+// A story whose start opens the title but that has no "demo" label.
+class CoreTitleWithoutDemoTest : public CoreTitleTest {
+ protected:
+  bool WriteStory(SampleGame&) override {
+    testing_support::ScriptBuilder s;
+    s.Label(u"boot");
+    s.Command(55, {s.String(u"title")});
+    s.Label(u"other");
+    s.Message(u"ここには来ない。");
+    s.Write();
+    return true;
+  }
+};
+
+TEST_F(CoreTitleWithoutDemoTest, TheStartItemSaysTheLabelIsMissingAndTheScriptStaysAtItsStart) {
+  ASSERT_TRUE(RunUntil(kModeTitle));
+  OnItem(CTitleMode::kItemStart);
+  Frames(1);
+  core->PushButton(kConfirm);
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].caption, u"CScript::LabelJump");
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"指定されたlabelは登録されていません : demo\n");
+  EXPECT_EQ(Mode(), kModeScript);
+  // From its reset position the script opens the title again.
+  ASSERT_TRUE(RunUntil(kModeTitle));
+  EXPECT_EQ(dialogs.dialogs.boxes.size(), 1u);
 }
 
 }  // namespace
