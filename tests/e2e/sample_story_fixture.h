@@ -18,6 +18,7 @@
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/text/text.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
@@ -41,21 +42,9 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddConfigScreen(game));
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
-    CSystemParameter& sp = GetSystemParameter();
-    sp.fullScreen = 0;
-    // What a new process starts with; an earlier run in this one may have changed it.
-    sp.coreMode = 0;
-    sp.ctrlSkip = 0;
-    sp.voicePlaying = 0;
-    sp.autoExMode = 0;
-    ResetPlayFlags();
+    ResetProcessState();
   }
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().script.Unload();
-    GetSystemParameter().fullScreen = 0;
-    ResetPlayFlags();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   // The game opens on its title: the story's first update opens it (pass 2, after the paint and
   // the activation), the cursor goes onto the start item, a click ends the fade in and, once

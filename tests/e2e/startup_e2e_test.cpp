@@ -16,6 +16,7 @@
 #include "platform/display/headless/headless_display.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/events/virtual_keys.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/config_builder.h"
 #include "support/script_builder.h"
@@ -44,10 +45,8 @@ std::vector<std::u16string> LogLines(const std::vector<uint8_t>& bytes) {
 
 class EngineRun : public ::testing::Test {
  protected:
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().fullScreen = 0;
-  }
+  void SetUp() override { e2e::ResetProcessState(); }
+  void TearDown() override { e2e::ResetProcessState(); }
   platform::ScopedHeadless headless;
   platform::ScopedInProcessInstance instance;
   platform::ScopedRecordingDialogs dialogs;

@@ -12,6 +12,7 @@
 #include "platform/display/headless/headless_display.h"
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
@@ -31,14 +32,9 @@ class StoryRun : public ::testing::Test {
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
-    GetSystemParameter().fullScreen = 0;
+    e2e::ResetProcessState();
   }
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().fullScreen = 0;
-    GetSystemParameter().skipUnread = 0;
-    GetSystemParameter().ctrlSkip = 0;
-  }
+  void TearDown() override { e2e::ResetProcessState(); }
   static CMessageWindow* Window() {
     auto* core = dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore());
     return core ? static_cast<CMessageWindow*>(core->GetWindowManager().FindByName("mesg")) : nullptr;

@@ -83,7 +83,7 @@ TEST_F(TitleInput, AClickCutsTheFadeShortTheCursorLightsStartAndAQuickClickPlays
   EXPECT_TRUE(litUnderCursor);
   EXPECT_NE(modeAfterStart, kModeTitle);
   EXPECT_EQ(text, u"ここはサンプルゲームの部屋です。");
-  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);
 }
 
 TEST_F(TitleInput, TheArrowsMoveTheCursorOntoStartAndReturnChoosesIt) {
