@@ -40,6 +40,8 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
     ASSERT_TRUE(AddConfigScreen(game));
+    ASSERT_TRUE(AddBackLogScreen(game));
+    ASSERT_TRUE(AddStatusScreen(game));
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     ResetProcessState();
