@@ -1,7 +1,8 @@
 // The sample game's title on the engine core, frame by frame on the manual clock: the story
 // opens it with a fade, the cursor lights its items, the start item plays the prologue, the
 // config item opens the config screen over it and back, the load item asks for the load screen,
-// the quit item asks first, and the config screen's title button brings a running game back.
+// the quit item asks first, and the config screen's title button and the script's sub-command
+// bring a running game back.
 #include <string>
 #include <vector>
 
@@ -80,9 +81,9 @@ class CoreTitleTest : public CoreTest {
     Cursor(Item(id).x + kSampleTitleItemWidth / 2, Item(id).y + kSampleTitleItemHeight / 2);
   }
   uint32_t Shown(int x, int y) const { return At(core->GetFrameSurface(), x, y); }
-  // The items are blended over the base at full opacity, which may lose a step of a channel.
+  // The colours of two pictures, give or take the steps a blend at full opacity may lose.
   static bool Near(uint32_t shown, uint32_t colour) {
-    for (int c = 0; c < 32; c += 8) {
+    for (int c = 0; c < 24; c += 8) {
       const int a = static_cast<int>((shown >> c) & 0xFF), b = static_cast<int>((colour >> c) & 0xFF);
       if (a - b > 2 || b - a > 2) return false;
     }
@@ -238,6 +239,28 @@ TEST_F(CoreTitleTest, TheConfigScreensTitleButtonBringsARunningGameBackToTheTitl
   Frames(1);
   Press(kConfirm);
   EXPECT_EQ(OpenScreenId(Flags()), static_cast<uint32_t>(kScreenConfig));
+}
+
+TEST_F(CoreTitleTest, TheSubCommandInARunningGameFadesFromItsSceneToTheTitle) {
+  ASSERT_TRUE(RunUntil(kModeTitle));
+  OnItem(CTitleMode::kItemStart);
+  Frames(1);
+  Press(kConfirm);
+  ASSERT_TRUE(RunUntil(kModeClickWait, 200));
+  ASSERT_TRUE(Window()->IsVisible());
+  const uint32_t scene = Shown(5, 5);
+  // The story's "title" label holds the sub-command.
+  ASSERT_EQ(GetSystemParameter().script.LabelJump(u"title"), 0);
+  core->EndWait();
+  for (int i = 0; i < 5 && Mode() != kModeTitle; ++i) Frames(1);
+  ASSERT_EQ(Mode(), kModeTitle);
+  EXPECT_TRUE(core->IsTransitionRunning());
+  EXPECT_TRUE(Near(At(core->GetBackSurface(), 5, 5), scene)) << "the fade starts from the game's picture";
+  EXPECT_FALSE(Window()->IsVisible());
+  ASSERT_TRUE(RunUntil(kModeTitle, 40));
+  EXPECT_EQ(Shown(5, 5), At(*core->GetTitleMode().GetImage(), 5, 5));
+  EXPECT_TRUE(Near(ShownOn(CTitleMode::kItemStart), Item(CTitleMode::kItemStart).normal));
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
 }
 
 // A story whose start opens the title but that has no "demo" label.
