@@ -15,10 +15,10 @@
 
 namespace {
 
-using Box = testing_support::HitBox;
+using Box = testing_support::HitRect;
 
 // An 800 x 600 hit table with the boxes, 255 elsewhere.
-std::vector<uint8_t> HitTableBmp(const std::vector<Box>& boxes) { return testing_support::MakeHitTableBmp(800, 600, boxes); }
+std::vector<uint8_t> HitTableBmp(const std::vector<Box>& boxes) { return testing_support::MakeHitTable(800, 600, boxes); }
 
 // Three frames of 32 x 20: normal, hovered, disabled.
 std::vector<uint8_t> ButtonBmp() {

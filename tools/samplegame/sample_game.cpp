@@ -71,7 +71,7 @@ std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<ui
 }
 
 std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes) {
-  return testing_support::MakeHitTableBmp(width, height, boxes);
+  return testing_support::MakeHitTable(width, height, boxes);
 }
 
 std::u16string SpriteValue(const std::string& picture, int frames, int x, int y) {

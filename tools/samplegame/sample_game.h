@@ -29,7 +29,7 @@ std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours
 // A strip of 32-bit pixels, alpha kept: frame i (from the top) is filled with colours[i].
 std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<uint32_t>& colours);
 // A control's rectangle in a screen's hit table and the id it carries.
-using HitBox = testing_support::HitBox;
+using HitBox = testing_support::HitRect;
 // An 8-bit hit-table picture with a grey palette: each box holds its id, the rest 255 (nothing).
 std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes);
 // The value "picture, frames, x, y" of a screen's picture key.
@@ -39,7 +39,8 @@ std::u16string SpriteValue(const std::string& picture, int frames, int x, int y)
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
 bool AddGraphicsArchives(SampleGame& game);
-// gvxx.dat: the labels "boot", "title" and "demo", messages with a speaker, a choice, variables.
+// gvxx.dat: the labels "boot", "title" and "demo" (the prologue, which the title's start item
+// begins and which also follows when no title opens), messages with a speaker, a choice, variables.
 bool AddStory(SampleGame& game);
 namespace testing_support {
 class ScriptBuilder;
@@ -88,3 +89,17 @@ SamplePoint SampleDataScreenButton(int id);
 SamplePoint SampleConfirmButton(bool ok);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);
+// The title screen's items: hit-table value, settings key, picture name, place in the game and
+// the colours of the normal and the lit look (0xAARRGGBB).
+constexpr int kSampleTitleItemWidth = 240, kSampleTitleItemHeight = 48;
+struct SampleTitleItem {
+  int id;
+  const char16_t* key;
+  std::string picture;
+  int x, y;
+  uint32_t normal, lit;
+};
+const std::vector<SampleTitleItem>& SampleTitleItems();
+// The title's base picture, item strips, hit table and section "title phase" (the title music
+// itself is one of the sounds).
+bool AddTitle(SampleGame& game);

@@ -60,13 +60,9 @@ class RecordingSound final : public IScreenSound {
   std::vector<std::vector<std::u16string>> voiceLists;
 };
 
-using HitRect = testing_support::HitBox;
 using testing_support::GreyPalette;
-
-// A top-down description turned into the bottom-up bytes of an 8-bit picture; 255 elsewhere.
-inline std::vector<uint8_t> HitBytes(int width, int height, const std::vector<HitRect>& rects) {
-  return testing_support::HitTableBytes(width, height, rects);
-}
+using testing_support::HitBytes;
+using testing_support::HitRect;
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -125,7 +121,7 @@ class ScreenTest : public ::testing::Test {
     Picture(name, testing_support::MakeBmp32(w, frames * frameH, px));
   }
   void HitTable(const std::string& name, int w, int h, const std::vector<HitRect>& rects) {
-    Picture(name, testing_support::MakeHitTableBmp(w, h, rects));
+    Picture(name, testing_support::MakeHitTable(w, h, rects));
   }
   static ConfigSection& Section(const char16_t* name) { return *GetConfiguration().GetOrCreateSection(name); }
   static void MoveCursor(int x, int y) {
