@@ -70,6 +70,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void Release() override;
   void Update() override;
   void Present(UDIB* surface) override;
+  // Hands a surface to the main window's present operation (an 8-bit one without pixels).
+  void PresentToWindow(const UDIB& surface);
   void PushButton(int key) override;
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;

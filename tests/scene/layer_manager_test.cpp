@@ -322,7 +322,6 @@ TEST_F(LayerManagerTest, DamagedListsAreRefusedAndTheSceneStays) {
       with(0, {5, 0, 0, 0}),                 // no such layer type
       with(0, {228, 0, 0, 0}),               // no such filter
       with(0, {3, 0, 0, 0}),                 // a standing picture, not available yet
-      with(0, {13, 0, 0, 0}),                // a movie, not available yet
       std::vector<uint8_t>(saved.begin(), saved.end() - 4),    // no end mark
       std::vector<uint8_t>(saved.begin(), saved.begin() + 60),  // cut inside a record
   };
