@@ -110,13 +110,17 @@ void CGVXXCoreBasic::EndTransition() {
 
 void CGVXXCoreBasic::PlayMovie(const char16_t* name) {
   if (movie || Skipping()) return;
-  movie.reset(new (std::nothrow) CMovie([this](const UDIB& frame) { PresentToWindow(frame); }));
+  movie = NewMovie();
   if (!movie) {
     GetLog().ErrorBox(BoxOwner(), GetSystemParameter().title.c_str(),
                       u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。");
     return;
   }
   if (!movie->Open(name)) StopMovie();
+}
+
+std::unique_ptr<CMovie> CGVXXCoreBasic::NewMovie() {
+  return std::unique_ptr<CMovie>(new (std::nothrow) CMovie([this](const UDIB& frame) { PresentToWindow(frame); }));
 }
 
 void CGVXXCoreBasic::StopMovie() { movie.reset(); }

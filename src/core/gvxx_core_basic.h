@@ -190,6 +190,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect& GetSelectWindow() { return selectWindow; }
 
  protected:
+  // The full-screen movie object, presenting through the main window; null when it cannot be
+  // made.
+  virtual std::unique_ptr<CMovie> NewMovie();
+
   // IInputHost (core_input_host.cpp).
   bool& InputThisFrame() override { return inputThisFrame; }
   int32_t& HoveredButton() override { return hoveredButton; }
