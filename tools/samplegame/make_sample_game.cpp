@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
       {"system buttons", AddSystemButtons},
       {"config screen", AddConfigScreen},
       {"choice window", AddChoiceWindow},
+      {"movies", AddMovies},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {
