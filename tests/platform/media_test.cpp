@@ -71,13 +71,13 @@ bool WaitForCompletion(IMovieGraph& g, int ms = 3000) {
 
 TEST(FfmpegMedia, FramesArriveInOrderBottomUpOnTheWallClockAndTheEndComesOnce) {
   platform::ScopedManualClock clock(1000);
-  auto bytes = testing_support::EncodeMovie(CountingMovie(34, 24, 10, 5));
+  auto bytes = testing_support::EncodeMovie(CountingMovie(120, 90, 10, 5));
   ASSERT_FALSE(bytes.empty());
   RecordingRenderer r;
   auto graph = OpenBytes(bytes, r);
   ASSERT_NE(graph, nullptr);
-  EXPECT_EQ(r.format.width, 34);
-  EXPECT_EQ(r.format.height, 24);
+  EXPECT_EQ(r.format.width, 120);
+  EXPECT_EQ(r.format.height, 90);
   EXPECT_FALSE(graph->HasAudio());
   graph->Run();
   EXPECT_EQ(r.Count(), 1u) << "the first frame at once";

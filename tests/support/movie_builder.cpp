@@ -130,7 +130,8 @@ class Writer {
     sws_ = sws_getContext(f.width, f.height, AV_PIX_FMT_RGB24, f.width, f.height, AV_PIX_FMT_YUV420P, SWS_POINT,
                           nullptr, nullptr, nullptr);
     if (!sws_) return false;
-    std::vector<uint8_t> rgb(static_cast<std::size_t>(f.width) * f.height * 3);
+    // Room past the last row: swscale reads whole words.
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(f.width) * f.height * 3 + 64);
     for (int i = 0; i < f.frames; ++i) {
       for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {

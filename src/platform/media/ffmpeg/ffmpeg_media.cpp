@@ -179,6 +179,7 @@ class FfmpegGraph final : public IMovieGraph {
   uint32_t lastTimeMs_ = 0;
   std::deque<Picture> queue_;
   std::vector<Picture> spare_;
+  std::vector<uint8_t> work_;
   bool soundStarted_ = false;
   std::vector<int16_t> pending_;  // resampled stereo frames not yet in the ring
   std::size_t pendingRead_ = 0;   // frames of pending_ already written
@@ -333,14 +334,21 @@ void FfmpegGraph::ConvertPicture(const AVFrame& frame) {
     picture = std::move(spare_.back());
     spare_.pop_back();
   }
-  picture.rows.resize(static_cast<std::size_t>(stride_) * height_);
-  // Written from the last row up: the renderer takes bottom-up rows.
-  uint8_t* dst[4] = {picture.rows.data() + static_cast<std::size_t>(stride_) * (height_ - 1), nullptr, nullptr,
-                     nullptr};
-  int dstStride[4] = {-stride_, 0, 0, 0};
+  // swscale writes whole words past the end of each row, so it fills a top-down work picture
+  // with room to spare; the rows are then laid bottom-up at their exact length.
+  const int workStride = (width_ * 3 + 63) & ~63;
+  work_.resize(static_cast<std::size_t>(workStride) * (height_ + 1));
+  uint8_t* dst[4] = {work_.data(), nullptr, nullptr, nullptr};
+  int dstStride[4] = {workStride, 0, 0, 0};
   if (sws_scale(sws_, frame.data, frame.linesize, 0, frame.height, dst, dstStride) <= 0) {
     spare_.push_back(std::move(picture));
     return;
+  }
+  picture.rows.assign(static_cast<std::size_t>(stride_) * height_, 0);
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(picture.rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride_,
+                work_.data() + static_cast<std::size_t>(y) * workStride, rowBytes);
   }
   picture.timeMs = PictureTime(frame);
   queue_.push_back(std::move(picture));
