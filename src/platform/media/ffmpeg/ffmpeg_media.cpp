@@ -344,11 +344,12 @@ void FfmpegGraph::ConvertPicture(const AVFrame& frame) {
     spare_.push_back(std::move(picture));
     return;
   }
-  picture.rows.assign(static_cast<std::size_t>(stride_) * height_, 0);
+  picture.rows.resize(static_cast<std::size_t>(stride_) * height_);
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
   for (int y = 0; y < height_; ++y) {
-    std::memcpy(picture.rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride_,
-                work_.data() + static_cast<std::size_t>(y) * workStride, rowBytes);
+    uint8_t* row = picture.rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride_;
+    std::memcpy(row, work_.data() + static_cast<std::size_t>(y) * workStride, rowBytes);
+    std::memset(row + rowBytes, 0, static_cast<std::size_t>(stride_) - rowBytes);
   }
   picture.timeMs = PictureTime(frame);
   queue_.push_back(std::move(picture));
