@@ -51,9 +51,9 @@ TEST_F(CoreMovieTest, TheFrameUpdatePresentsTheMovieUntilItEndsAndAPaintShowsIts
   ASSERT_TRUE(Core().IsMoviePlaying());
   auto* graph = media.system.graph;
   ASSERT_NE(graph, nullptr);
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->Update();
-  EXPECT_EQ(headless.display.frames.size(), before) << "nothing to show yet";
+  EXPECT_EQ(headless.display.presentCount, before) << "nothing to show yet";
   std::vector<int> reds;
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(graph->DeliverNext());

@@ -44,9 +44,10 @@ TEST_F(CoreTest, TheSampleMovieLayerPlaysInOrderAndTheWaitEndsAfterIt) {
     core->Update();
     clock.clock.Advance(2);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
-    for (; seen < headless.display.frames.size(); ++seen) {
-      const auto& f = headless.display.frames[seen];
-      if (f.width != 800) continue;
+    for (; seen < headless.display.presentCount; ++seen) {
+      const auto* kept = headless.display.Presented(seen);
+      if (!kept || kept->width != 800) continue;
+      const auto& f = *kept;
       // The layer's top-left corner is at (40, 30); its frames are 120 x 90.
       const uint32_t p = f.At(100, 50);
       const int n = testing_support::FrameOfColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);

@@ -24,9 +24,10 @@ class MovieRun : public e2e::SampleStoryTest {
   }
   // The opening movie's frames presented since the last call, by their number.
   void CollectMovieFrames() {
-    const auto& frames = headless.display.frames;
-    for (; seenFrames < frames.size(); ++seenFrames) {
-      const auto& f = frames[seenFrames];
+    for (; seenFrames < headless.display.presentCount; ++seenFrames) {
+      const auto* kept = headless.display.Presented(seenFrames);
+      if (!kept) continue;
+      const auto& f = *kept;
       if (f.width != 160 || f.height != 120) {
         if (!movieFrames.empty()) ++framesAfterMovie;
         continue;
