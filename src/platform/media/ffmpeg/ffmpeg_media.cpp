@@ -438,7 +438,7 @@ void FfmpegGraph::FeedSound() {
   auto fill = [&](void* region, uint32_t bytes) {
     if (!region) return;
     const std::size_t n = std::min<std::size_t>(bytes, ownBytes);
-    std::memcpy(region, own, n);
+    if (n > 0) std::memcpy(region, own, n);
     std::memset(static_cast<uint8_t*>(region) + n, 0, bytes - n);
     own += n;
     ownBytes -= n;
