@@ -461,7 +461,8 @@ void UDress::ActDress(int32_t id) {
 }
 
 bool UDress::LoadDressPreview(int character, int wear, int variant) {
-  preview.Clear();
+  // Released rather than cleared, so that a failed search draws nothing whatever its blend mode.
+  preview.Release();
   CSystemParameter& sp = GetSystemParameter();
   if (variant == 0) {
     const int32_t* reg = sp.script.ReferRegister(100 + character);
@@ -478,10 +479,7 @@ bool UDress::LoadDressPreview(int character, int wear, int variant) {
   for (int v = 1; v <= highestVariant && found.empty(); ++v)
     for (int level = first; level <= kHighestLevel && found.empty(); ++level)
       if (HasGraphic(nameOf(level, v))) found = nameOf(level, v);
-  if (found.empty() || !LoadImageByName(found.c_str(), preview)) {
-    preview.Release();
-    return false;
-  }
+  if (found.empty() || !LoadImageByName(found.c_str(), preview)) return false;
   preview.offsetX = sp.gameWidth / 2 + wholeBodyX - preview.Width() / 2;
   preview.offsetY = sp.gameHeight / 2 + wholeBodyY - preview.Height() / 2;
   return true;
