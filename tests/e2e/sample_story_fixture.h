@@ -18,6 +18,7 @@
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/text/text.h"
+#include "resources/resource_manager.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
@@ -40,7 +41,11 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddChoiceWindow(game));
     ASSERT_TRUE(AddBackLogScreen(game));
     ASSERT_TRUE(AddStatusScreen(game));
+    ASSERT_TRUE(AddStandingPictures(game));
+    ASSERT_TRUE(AddDressScreens(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+    // A new process indexes this game's folder, not the one an earlier run in this one saw.
+    ResetResourceManagerForTesting();
     CSystemParameter& sp = GetSystemParameter();
     sp.fullScreen = 0;
     // What a new process starts with; an earlier run in this one may have changed it.

@@ -102,6 +102,7 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
+  ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 

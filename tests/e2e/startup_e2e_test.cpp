@@ -15,6 +15,7 @@
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
+#include "resources/resource_manager.h"
 #include "platform/events/virtual_keys.h"
 #include "settings/system_parameter.h"
 #include "support/config_builder.h"
@@ -47,6 +48,8 @@ class EngineRun : public ::testing::Test {
   void TearDown() override {
     GetLog().Close();
     GetSystemParameter().fullScreen = 0;
+    // A new process starts without a script; the next run's core loads its own.
+    GetSystemParameter().script.Unload();
   }
   platform::ScopedHeadless headless;
   platform::ScopedInProcessInstance instance;
@@ -118,7 +121,9 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
+  ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+  ResetResourceManagerForTesting();
   GetSystemParameter().fullScreen = 0;
 
   dialogs.dialogs.answers = {platform::BoxAnswer::No, platform::BoxAnswer::Yes};
