@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
       {"save and load screens", AddDataScreen},
       {"backlog screen", AddBackLogScreen},
       {"status screen", AddStatusScreen},
+      {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
+      {"movies", AddMovies},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -111,9 +111,6 @@ class UPlaceholderScreen : public ISystemScreen {
 // left on an empty screen.
 bool HasPage(const ISystemScreen* screen);
 
-class UDress : public UPlaceholderScreen {};
-class UFreeSight : public UPlaceholderScreen {};
-
 class CSystemScreenSwitcher {
  public:
   CSystemScreenSwitcher() = default;

@@ -153,7 +153,7 @@ TEST_F(SystemScreenTest, SwitchToAScreenThatDoesNotOpenKeepsTheOpenOne) {
   save->refuse = true;
   switcher.Register(kScreenConfig, config);
   switcher.Register(kScreenSave, save);
-  switcher.Register(kScreenDress, new UDress);  // no page yet
+  switcher.Register(kScreenDress, new UPlaceholderScreen);  // no page yet
   UDIB backdrop, canvas, spare;
   switcher.SetCurrent(config);
   config->Open(kScreenConfig, &backdrop, &canvas, &spare);
