@@ -78,8 +78,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The script's end returns to the title; the play state can be reset as a whole.
   virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
   virtual void ResetPlayState() { commands.ResetPlayState(); }
-  void ShowDebugMonitor() override {}
-  void FeedMonitorMessages() override {}
+  // The developer monitor's feeds (core_monitor.cpp); each does nothing without the monitor.
+  void ShowDebugMonitor() override;
+  void FeedMonitorMessages() override;
   bool SaveCommon() override;
   bool LoadCommon() override;
   bool SaveSlot(int slot) override;
@@ -205,8 +206,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void RedrawScene() override { RedrawAll(frameSurface, backSurface); }
   void DrawLayersOnlyIntoFrame() override;
   void RebuildFrameWithWindows() override;
-  void FeedMonitorState() override {}
-  void FeedMonitorThumbnail() override {}
+  void FeedMonitorState() override;
+  void FeedMonitorThumbnail() override;
 
   bool InitSteps();
   // One pass of the mode's work (step 10 of the update).
