@@ -381,3 +381,22 @@ TEST_F(DebugMonitorTest, AMissingExportTurnsOnlyItsFeatureOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugMonitorTest, TheCoreHandsTheFrameOnF12AndItsStateEachFrame) {
+  StartCore();
+  Create();
+  state->records.clear();
+  core->ShowDebugMonitor();
+  ASSERT_EQ(state->report.size(), sizeof(gvxx_monitor_report));
+  gvxx_monitor_report r;
+  std::memcpy(&r, state->report.data(), sizeof r);
+  EXPECT_EQ(r.width, 800);
+  EXPECT_EQ(r.height, 600);
+  EXPECT_EQ(r.pixels, core->GetFrameSurface().pixels);
+  core->Update();
+  EXPECT_FALSE(Records(2, 0).empty()) << "the layer list is sent after a script step";
+}
+
+}  // namespace
