@@ -380,6 +380,7 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     for (const std::u16string& name : layers.seen) sp.gallery.MarkSeen(name.c_str());
     FeedMonitorSound();
     RestoreLoadedGame();
+    FeedMonitorState();
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
     GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);

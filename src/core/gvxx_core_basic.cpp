@@ -309,6 +309,7 @@ void CGVXXCoreBasic::UpdateMode() {
         GetLog().Print(kLogCritical, u"CGVXXCoreBasic::StepScript : スクリプトの実行を続けられません。終了します。\n");
         CloseWithoutAsking();
       }
+      FeedMonitorState();
       return;
     case kModeMessage:
       StepScene(redraw);

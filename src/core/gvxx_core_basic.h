@@ -82,8 +82,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // still open (the config screen's title button) ends with either, so that screens open again.
   virtual bool ReturnToTitle();
   virtual void ResetPlayState();
-  void ShowDebugMonitor() override {}
-  void FeedMonitorMessages() override {}
+  // The developer monitor's feeds (core_monitor.cpp); each does nothing without the monitor.
+  void ShowDebugMonitor() override;
+  void FeedMonitorMessages() override;
   bool SaveCommon() override;
   bool LoadCommon() override;
   bool SaveSlot(int slot) override;
@@ -216,8 +217,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void RedrawScene() override { RedrawAll(frameSurface, backSurface); }
   void DrawLayersOnlyIntoFrame() override;
   void RebuildFrameWithWindows() override;
-  void FeedMonitorState() override {}
-  void FeedMonitorThumbnail() override {}
+  void FeedMonitorState() override;
+  void FeedMonitorThumbnail() override;
 
   bool InitSteps();
   // One pass of the mode's work (step 10 of the update).
