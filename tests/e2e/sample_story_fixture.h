@@ -73,8 +73,20 @@ class SampleStoryTest : public ::testing::Test {
     for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);
   }
 
-  // Runs the game for `passes` loop passes from its start; `at[pass]` runs before that pass.
+  // The passes the story's boot takes before it opens the title: the opening movie's command
+  // (its file is absent unless a test adds the movies, so it is skipped at once).
+  static constexpr int kBootPasses = 1;
+
+  // Runs the game for `passes` loop passes from its start; `at[pass]` runs before that pass,
+  // counted as if the title opened on the second pass (the boot's own passes come first).
   void RunFromStart(int passes, std::map<int, std::function<void()>> at) {
+    std::map<int, std::function<void()>> shifted;
+    for (auto& [pass, step] : at) shifted[pass == 0 ? 0 : pass + kBootPasses] = std::move(step);
+    RunRaw(passes + kBootPasses, std::move(shifted));
+  }
+
+  // Runs the game for `passes` loop passes; `at[pass]` runs before that very pass.
+  void RunRaw(int passes, std::map<int, std::function<void()>> at) {
     MainLoopOptions options;
     options.maxPasses = passes;
     options.beforePass = [&](int pass) {

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
       {"status screen", AddStatusScreen},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
+      {"movies", AddMovies},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -62,6 +62,14 @@ bool AddStandingPictures(SampleGame& game);
 // Music in a bgm archive, an effect and the system sounds in the se folder, a voice and a
 // background voice in the voice folder, all Ogg Vorbis; the voice table of "config screen".
 bool AddSounds(SampleGame& game);
+// The opening movie "op" (160 x 120, full screen, with sound) and the movie layer "mv_clock"
+// (120 x 90, in movie.gva), each of kSampleMovieFrames frames at 10 a second; frame i is
+// testing_support::FrameColour(i) above a blue band along the bottom.
+constexpr int kSampleMovieFrames = 8;
+bool AddMovies(SampleGame& game);
+// The label "movies": the movie layer at (40, 30), a wait until it has played, a message, a
+// missing full-screen movie, and back to the title.
+void AddMovieScene(testing_support::ScriptBuilder& s);
 // The system buttons on the message window: settings key, picture name and place in the game.
 struct SampleButton {
   const char16_t* key;

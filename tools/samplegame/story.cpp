@@ -1,7 +1,7 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
-// jumps to ("boot", "title", "demo"), a prologue of marked-up messages (one of them voiced)
-// that the title's start item begins and that follows at once when no title screen opens, a
-// few messages with a speaker, a choice that sets a variable, and the end.
+// jumps to ("boot" with the opening movie, "title", "demo"), a prologue of marked-up messages
+// (one of them voiced) that the title's start item begins and that follows at once when no title
+// screen opens, a few messages with a speaker, a choice that sets a variable, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -16,6 +16,7 @@ bool AddStory(SampleGame& game) {
   s.AddRegister(1, 0x103, route);    // and its second
 
   s.Label(u"boot");
+  s.Command(55, {s.String(u"op")});  // the opening movie, over everything
   s.ToLabel(3, u"title");
 
   // Reached at start-up and again when the game returns to the title.
@@ -57,5 +58,6 @@ bool AddStory(SampleGame& game) {
 
   AddCommandScene(s);
   AddSubCommandScene(s);
+  AddMovieScene(s);
   return game.WriteFile("gvxx.dat", s.Build());
 }
