@@ -171,7 +171,7 @@ bool UEXMapConfiguration::Bind() {
 }
 
 bool UEXMapConfiguration::Update() {
-  if (loaded) Bind();
+  Bind();
   for (int32_t* result : results)
     if (result) *result = -1;
   for (std::vector<Icon>& icons : placeIcons) icons.clear();
