@@ -31,6 +31,8 @@
 #include "sound/voice_player.h"
 #include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
+#include "ui/screens/dress.h"
+#include "ui/screens/free_sight.h"
 #include "ui/screens/status.h"
 
 namespace {

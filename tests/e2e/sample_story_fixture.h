@@ -43,6 +43,8 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddBackLogScreen(game));
     ASSERT_TRUE(AddStatusScreen(game));
     ASSERT_TRUE(AddTitle(game));
+    ASSERT_TRUE(AddStandingPictures(game));
+    ASSERT_TRUE(AddDressScreens(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     ResetProcessState();
   }
@@ -67,7 +69,18 @@ class SampleStoryTest : public ::testing::Test {
   void Run(int passes, std::map<int, std::function<void()>> storyAt) {
     std::map<int, std::function<void()>> at;
     PassTheTitle(at);
-    for (auto& [pass, step] : storyAt) at[pass + kTitlePasses] = std::move(step);
+    for (auto& [pass, step] : storyAt) {
+      std::function<void()>& slot = at[pass + kTitlePasses];
+      // A story step on a pass the title also uses runs after the title's own step.
+      if (!slot) {
+        slot = std::move(step);
+        continue;
+      }
+      slot = [title = std::move(slot), story = std::move(step)] {
+        title();
+        story();
+      };
+    }
     RunFromStart(passes + kTitlePasses, at);
     EXPECT_TRUE(titleSeen) << "the game opened on its title";
     for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);

@@ -20,6 +20,7 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     // two more up to the choice.
     ASSERT_EQ(script.LabelJump(u"demo"), 0);
     ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::ImageAt);  // the standing picture
     ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
     MessageRecord rec;
     for (int i = 0; i < 5; ++i) {

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
       {"config screen", AddConfigScreen},
       {"backlog screen", AddBackLogScreen},
       {"status screen", AddStatusScreen},
+      {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
       {"movies", AddMovies},

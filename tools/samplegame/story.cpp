@@ -24,10 +24,11 @@ bool AddStory(SampleGame& game) {
   s.Command(55, {s.String(u"title")});
 
   // The title's start item jumps here; without a title screen the story goes on here at once.
-  // A room, then messages in the window with a name, size and colour markup, and one long
-  // enough to break across lines.
+  // A room with a standing picture, then messages in the window with a name, size and colour
+  // markup, and one long enough to break across lines.
   s.Label(u"demo");
   s.Command(30, {s.String(u"bg_room"), 1});
+  s.Command(31, {s.String(u"bu01u0010a01"), 3, kSampleBustupX, 0});  // character 1 in wear 01
   s.Command(39, {0, 0});
   s.Message(u"ここはサンプルゲームの部屋です。", u"案内人");
   s.Message(u"文字は\\b大きく\\m、\\s小さく\\m、<color ff8040>色を付けて</color>表示できます。", u"案内人",
