@@ -463,8 +463,9 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
     case kModeMap:
     case kModeTarget:
     case kModeCustomMap:
-      // The map, target and custom-map views join with the extra modes.
-      Present(nullptr);
+      // The slot was saved as the mode opened: it opens again, and its decision lets the
+      // script go on (one that cannot open goes back to the script at once).
+      if (!EnterDecisionMode(sp.coreMode)) Present(nullptr);
       break;
     default:
       Present(nullptr);

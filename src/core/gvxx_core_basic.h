@@ -13,6 +13,7 @@
 #include "core/gvxx_core.h"
 #include "core/script_commands.h"
 #include "graphics/dib.h"
+#include "modes/map_mode.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -195,6 +196,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool SelectPointToItem(int32_t which) override;
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
+  CMapMode& GetMapMode() { return mapMode; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -235,6 +237,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
   // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
   void StorePlayFlagsForDecision();
+  // Begins the target, the map or the custom map; when it cannot open, says so in a message box
+  // and goes back to the script.
+  bool EnterDecisionMode(int32_t mode);
   void RestorePlayFlags();
   // The view of the current mode (the choice window in Select) over the frame.
   void DrawModeView(UDIB& destination);
@@ -298,6 +303,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect selectWindow;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
+  CMapMode mapMode;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;
