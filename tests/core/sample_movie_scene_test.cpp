@@ -2,6 +2,7 @@
 // and paced by the wall clock, is drawn frame after frame at its place, and the wait for idle
 // layers ends only when the movie has played.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "core_fixture.h"
@@ -40,9 +41,22 @@ TEST_F(CoreTest, TheSampleMovieLayerPlaysInOrderAndTheWaitEndsAfterIt) {
   std::vector<int> shown;
   std::size_t seen = 0;
   int framesAtMessage = -1;
+  // Frame k of the 10-frames-a-second movie is due 100 ms × k after the pass that made its
+  // layer. The clock does not come near a frame's time until the frame before it has been shown,
+  // however long the decoding thread waits for a processor on a loaded machine.
+  std::optional<uint32_t> startMs;
+  const auto realStart = std::chrono::steady_clock::now();
   for (int pass = 0; pass < 3000 && framesAtMessage < 0; ++pass) {
     core->Update();
-    clock.clock.Advance(2);
+    const UDIBNode* movieLayer = scene.layerManager.GetNode(0);
+    if (!startMs && movieLayer && movieLayer->type == 13) startMs = clock.clock.Milliseconds();
+    const bool behind = startMs && clock.clock.Milliseconds() + 2 + 10 >= *startMs + 100 * (shown.size() + 1);
+    const bool givenUp = std::chrono::steady_clock::now() - realStart > std::chrono::seconds(20);
+    if (!behind || givenUp || shown.size() >= static_cast<std::size_t>(kSampleMovieFrames)) {
+      clock.clock.Advance(2);
+    } else {
+      --pass;  // waiting for the decoding thread does not count as a pass
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(300));
     for (; seen < headless.display.presentCount; ++seen) {
       const auto* kept = headless.display.Presented(seen);
