@@ -14,7 +14,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/headless/headless_display.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "modes/cg_gallery.h"
-#include "modes/thumbnail.h"
+#include "settings/cg_gallery.h"
+#include "settings/thumbnail.h"
 #include "script/save_stream.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/headless/headless_display.h"

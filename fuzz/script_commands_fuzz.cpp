@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "core/script_commands.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/dialogs.h"

@@ -1,8 +1,8 @@
 // The core's side of the script's commands: what each command asks of the scene, the windows,
 // the surfaces and the players, carried out over the core's members.
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "graphics/image_loader.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
@@ -77,7 +77,7 @@ void CGVXXCoreBasic::KeepSceneAndClearLayers() {
 }
 
 void CGVXXCoreBasic::FillWorkSurface(uint32_t pixel) {
-  workSurface.Create(GetMainWindow().gameWidth, GetMainWindow().gameHeight, pixel);
+  workSurface.Create(GetGameGeometry().gameWidth, GetGameGeometry().gameHeight, pixel);
 }
 
 void CGVXXCoreBasic::PresentWorkSurface() { Present(&workSurface); }
@@ -116,4 +116,4 @@ void CGVXXCoreBasic::MarkCgSeen(const char16_t* name) { GetSystemParameter().gal
 
 void CGVXXCoreBasic::MarkSceneSeen(const char16_t* name) { GetSystemParameter().sceneList.MarkSeen(name); }
 
-void* CGVXXCoreBasic::BoxOwner() { return GetMainWindow().NativeHandle(); }
+void* CGVXXCoreBasic::BoxOwner() { return GetGameWindow().NativeHandle(); }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "core/save_preview.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
@@ -260,7 +260,7 @@ bool CGVXXCoreBasic::SaveSlot(int slot) {
   }
   if (saved) return true;
   // The previous file of the slot, if any, is still there as it was.
-  GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kSaveFailed);
+  GetLog().ErrorBox(GetGameWindow().NativeHandle(), sp.title.c_str(), kSaveFailed);
   return false;
 }
 
@@ -356,7 +356,7 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     RestoreLoadedGame();
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
-    GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
+    GetLog().ErrorBox(GetGameWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
     return false;
   }
   return true;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "core/stopwatch.h"
 #include "core/sub_command.h"
 #include "diagnostics/log_file.h"

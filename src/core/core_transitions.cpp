@@ -2,9 +2,9 @@
 // full-screen movie the core plays over everything.
 #include <new>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
 #include "platform/clock/clock.h"

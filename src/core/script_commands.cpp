@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "script/script.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "scene/dib_object.h"
 
 namespace {
@@ -118,7 +118,7 @@ void UActionTask::ComputeLandingPoint() {
   endY = startY;
   // Without a duration the throw has no time scale: it lands where it starts.
   if (!(time > 0)) return;
-  const int32_t bottom = GetMainWindow().gameHeight;
+  const int32_t bottom = GetGameGeometry().gameHeight;
   float tau = 0;
   for (int step = 0; step <= kMaxLandingSteps; ++step) {
     ThrowPoint(tau / time * kThrowScale, endX, endY);
@@ -221,7 +221,7 @@ bool UActionTask::Step(uint32_t now) {
       }
       break;
     case kMotionThrow:
-      if (target->GetDrawY() >= GetMainWindow().gameHeight) {
+      if (target->GetDrawY() >= GetGameGeometry().gameHeight) {
         target->SetPosition(endX, endY);
       } else {
         int32_t x = 0, y = 0;

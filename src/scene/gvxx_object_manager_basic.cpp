@@ -6,11 +6,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
-#include "modes/cg_gallery.h"
-#include "movie/movie_object.h"
+#include "settings/cg_gallery.h"
 #include "platform/clock/clock.h"
 #include "scene/bustup_object.h"
 #include "scene/button_object.h"
@@ -62,12 +61,16 @@ bool ActionStopsAtOnce() {
   return sp.layerActionType < sp.forcedAnimeLevel && (GetPlayFlags().current & kPlaySkip) != 0;
 }
 
+MovieObjectMaker movieObjectMaker = nullptr;
+
 }  // namespace
+
+void SetMovieObjectMaker(MovieObjectMaker maker) { movieObjectMaker = maker; }
 
 std::unique_ptr<IDIBObject> MakeLayerObject(int32_t type) {
   switch (type) {
     case kLayerBustup: return NewBustupObject();
-    case kLayerMovie: return NewMovieObject();
+    case kLayerMovie: return movieObjectMaker ? movieObjectMaker() : nullptr;
     case kLayerButton: return std::make_unique<CButtonObject>();
     default: return std::make_unique<CImageObject>();
   }
@@ -118,7 +121,7 @@ void CGVXXObjectManagerBasic::PadWithReserved(int32_t count) {
 }
 
 void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
-  const CMainWindow& window = GetMainWindow();
+  const GameGeometry& window = GetGameGeometry();
   IDIBObject* object = node->object.get();
   const int32_t half = object->GetWidth() / 2;
   const double shift = std::trunc((static_cast<double>(half) * xPercent) / -100.0);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "graphics/image_loader.h"
 
 bool CImageObject::LoadImage(const char16_t* name) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/dib_font.h"
-#include "modes/cg_gallery.h"
-#include "modes/thumbnail.h"
+#include "settings/cg_gallery.h"
+#include "settings/thumbnail.h"
 #include "script/script.h"
 #include "settings/bustup_list.h"
 #include "settings/environment.h"

@@ -14,7 +14,7 @@ namespace {
 class CoreCommandSceneTest : public CoreTest {
  protected:
   void TearDown() override {
-    GetMainWindow().active = 0;
+    window.active = false;
     CoreTest::TearDown();
   }
   void StartSampleGame() {
@@ -139,7 +139,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   }
   ASSERT_EQ(GetSystemParameter().coreMode, kModeClickWait);
   const int32_t afterMessage = script.GetProgramCounter();
-  GetMainWindow().active = 1;  // keys reach only the active window
+  window.active = true;  // keys reach only the active window
   core->PushButton(65);
   EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
   EXPECT_EQ(script.GetProgramCounter(), afterMessage);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/core_input.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"

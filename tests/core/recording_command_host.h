@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "core/script_commands.h"
 #include "script/script.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/text/text.h"
 #include "platform/text/text.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"

@@ -6,8 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/main_window.h"
-#include "app/window_proc.h"
+#include "settings/game_window.h"
 #include "platform/events/events.h"
 #include "platform/text/text.h"
 #include "scene/gvxx_object_manager_basic.h"
@@ -40,7 +39,7 @@ void ReadPointList(const ConfigSection* s, const char16_t* format, std::vector<S
 // Byte index t (0 blue ... 3 alpha) of the colour word.
 uint32_t ColourByte(uint32_t colour, int32_t t) { return (colour >> (8 * t)) & 0xFF; }
 
-void SendFullScreenToggle() { SendToMainWindow(platform::Event::Of(kFullScreenToggleMessage)); }
+void SendFullScreenToggle() { GetGameWindow().ToggleFullScreen(); }
 
 bool Intersect(const ImageRect& a, const ImageRect& b, ImageRect& out) {
   const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);

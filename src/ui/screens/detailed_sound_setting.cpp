@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "graphics/image_loader.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
@@ -54,7 +54,7 @@ void UDetailedSoundSetting::LoadLayout(int32_t index) {
     const ConfigSection* s = config.FindSection(u"detailed sound setting");
     if (!LoadImageFromConfig(s, u"base", panelPicture)) return;  // tried again at the next opening
     LoadImageFromConfig(s, u"hit table", hitTable);
-    const CMainWindow& window = GetMainWindow();
+    const GameGeometry& window = GetGameGeometry();
     const int32_t x = window.gameWidth / 2 - panelPicture.Width() / 2;
     const int32_t y = window.gameHeight / 2 - panelPicture.Height() / 2;
     panelPicture.offsetX = hitTable.offsetX = x;

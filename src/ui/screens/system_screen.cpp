@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "diagnostics/log_file.h"
 #include "graphics/dib.h"
 #include "graphics/image_loader.h"
@@ -69,7 +69,7 @@ void CSystemScreenSwitcher::Switch(int32_t id) {
   if (static_cast<uint32_t>(id) == OpenScreenId(GetPlayFlags().current)) return;
   ISystemScreen* next = Find(id);
   if (!next) {
-    GetLog().ErrorBox(GetMainWindow().NativeHandle(), GetSystemParameter().title.c_str(),
+    GetLog().ErrorBox(GetGameWindow().NativeHandle(), GetSystemParameter().title.c_str(),
                       u"要求された画面は実装されていません：%d", id);
     return;
   }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/text/text.h"
@@ -120,7 +120,7 @@ bool USelect::Open() {
 
   // Layout in 32-bit integers as stored: ">> 1" halves toward minus infinity, except the shift
   // of the items, whose halving rounds toward zero.
-  const int32_t width = GetMainWindow().gameWidth;
+  const int32_t width = GetGameGeometry().gameWidth;
   const int32_t mw = mask_.Width(), mh = mask_.Height();
   const int32_t hh = headerShown_ && header_.Width() > 0 ? header_.Height() : 0;
   const int32_t fh = headerShown_ && footer_.Width() > 0 ? footer_.Height() : 0;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "modes/thumbnail.h"
+#include "settings/thumbnail.h"
 #include "script/save_stream.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/cg_gallery.h"
+#include "settings/cg_gallery.h"
 #include "script/save_stream.h"
 #include "support/gallery_builder.h"
 #include "support/temp_dir.h"
