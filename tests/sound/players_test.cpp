@@ -42,33 +42,36 @@ TEST_F(PlayersTest, MusicAlternatesTracksAndTheSameNameDoesNotRestart) {
   EXPECT_FALSE(bgm.Play(nullptr, 0, true));
   EXPECT_FALSE(bgm.Play(u"missing", 0, true));
   EXPECT_FALSE(bgm.IsPlaying());
+  // The tracks are taken in turn: the first music goes to the one after the current one (the
+  // player lives as long as the process, so an earlier test may have left either current).
+  const int a = bgm.GetCurrent() ^ 1, b = a ^ 1;
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   EXPECT_TRUE(bgm.IsPlaying());
-  EXPECT_EQ(bgm.GetCurrent(), 0);
-  EXPECT_EQ(bgm.Track(0).GetLoopCount(), -1);
+  EXPECT_EQ(bgm.GetCurrent(), a);
+  EXPECT_EQ(bgm.Track(a).GetLoopCount(), -1);
   // The same music again: nothing restarts.
   capture.system.Pump(4410);
   uint32_t cursor = 0;
-  bgm.Track(0).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
+  bgm.Track(a).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   uint32_t after = 0;
-  bgm.Track(0).GetBuffer()->GetCurrentPosition(&after, nullptr);
+  bgm.Track(a).GetBuffer()->GetCurrentPosition(&after, nullptr);
   EXPECT_EQ(after, cursor);
-  EXPECT_EQ(bgm.GetCurrent(), 0);
+  EXPECT_EQ(bgm.GetCurrent(), a);
   // A missing name leaves the music playing.
   EXPECT_FALSE(bgm.Play(u"missing", 0, true));
-  EXPECT_TRUE(bgm.Track(0).IsPlaying());
+  EXPECT_TRUE(bgm.Track(a).IsPlaying());
   // A change without the loop flag takes the other track and stops the first.
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, false));
-  EXPECT_EQ(bgm.GetCurrent(), 1);
-  EXPECT_EQ(bgm.Track(1).GetLoopCount(), 0);
-  EXPECT_FALSE(bgm.Track(0).IsPlaying());
-  EXPECT_TRUE(bgm.Track(1).IsPlaying());
+  EXPECT_EQ(bgm.GetCurrent(), b);
+  EXPECT_EQ(bgm.Track(b).GetLoopCount(), 0);
+  EXPECT_FALSE(bgm.Track(a).IsPlaying());
+  EXPECT_TRUE(bgm.Track(b).IsPlaying());
   // After a fade-out the same name starts again.
   bgm.FadeOut(0.0f);
   EXPECT_FALSE(bgm.IsPlaying());
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, true));
-  EXPECT_EQ(bgm.GetCurrent(), 0);
+  EXPECT_EQ(bgm.GetCurrent(), a);
   EXPECT_TRUE(bgm.IsPlaying());
 }
 
