@@ -300,3 +300,4 @@ bool CreateMainWindow(int showCommand) {
   return true;
 }
 
+bool IsConfirmInputHeld() { return platform::IsConfirmInputHeld(); }

@@ -92,3 +92,5 @@ void ToFullScreenMode(int showCommand);
 int ChangeDisplayResolution(bool toFullScreen);
 int EnterFullScreen(int showCommand);
 int EnterWindowMode(int showCommand);
+// The primary mouse button (the right one when the buttons are swapped), Space or Enter held.
+bool IsConfirmInputHeld();

@@ -7,7 +7,6 @@
 #include "platform/events/virtual_keys.h"
 #include "settings/configuration.h"
 #include "support/config_builder.h"
-#include "ui/screens/slider_bar.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "settings/game_window.h"
 #include "platform/events/events.h"
+#include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "settings/configuration.h"
@@ -237,7 +238,7 @@ bool UConfig::Update(UDIB& frame) {
   if (detailPanel.IsOpen()) return detailPanel.Update(frame, sp.mouseX, sp.mouseY);
   int32_t id = selectedId == kActionNone ? -1 : HitTableValueAtCursor(pagePicture);
 
-  if (id >= 100 && id <= 110 && IsConfirmInputHeld()) {
+  if (id >= 100 && id <= 110 && platform::IsConfirmInputHeld()) {
     const SliderBar* bar = nullptr;
     if (id <= 103) {
       SetColorBar(id - 100, -1.0f);

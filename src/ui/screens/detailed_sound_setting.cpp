@@ -5,6 +5,7 @@
 
 #include "settings/game_window.h"
 #include "graphics/image_loader.h"
+#include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
@@ -111,7 +112,7 @@ bool UDetailedSoundSetting::Update(UDIB& frame, int32_t /*cursorX*/, int32_t /*c
   IScreenSound& sound = GetScreenSound();
   const int32_t id = selectedId == -2 ? -1 : hitTable.GetMaskValue(sp.mouseX, sp.mouseY);
   if (dragging && (id == 100 || id == 101)) {
-    if (IsConfirmInputHeld()) {
+    if (platform::IsConfirmInputHeld()) {
       SetVolumeBar(id - 100, -1.0f);
       const SliderBar& bar = volumeBars[static_cast<std::size_t>(id - 100)];
       if (bar.target >= 0) DrawBarOnly(frame, bar);

@@ -1,8 +1,6 @@
 // The slider bar's value from the cursor and its drawing.
 #include "ui/screens/slider_bar.h"
 
-#include "platform/events/virtual_keys.h"
-#include "platform/keystate/key_state.h"
 #include "settings/system_parameter.h"
 
 float SliderBar::ValueFromCursor() const {
@@ -25,10 +23,4 @@ void SliderBar::Draw(UDIB& targetSurface, int32_t hovered, int32_t minId, int32_
   targetSurface.Blt(-1, 0, 0, minButton, nullptr, 0);
   targetSurface.Blt(-1, 0, 0, maxButton, nullptr, 0);
   DrawBar(targetSurface);
-}
-
-bool IsConfirmInputHeld() {
-  platform::IKeyState& keys = platform::GetKeyState();
-  int primary = keys.ButtonsSwapped() ? platform::vk::kRButton : platform::vk::kLButton;
-  return keys.IsDown(primary) || keys.IsDown(platform::vk::kSpace) || keys.IsDown(platform::vk::kReturn);
 }

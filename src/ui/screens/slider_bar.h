@@ -26,7 +26,3 @@ struct SliderBar {
   // The bar's rectangle on the page: its draw offset and cell size.
   ImageRect Area() const { return {bar.offsetX, bar.offsetY, bar.cellWidth, bar.cellHeight}; }
 };
-
-// The primary mouse button (the right one when the buttons are swapped), Space or Enter held:
-// a bar follows the cursor while it is.
-bool IsConfirmInputHeld();
