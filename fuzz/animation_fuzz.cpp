@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/game_window.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"
 #include "scene/dib_object.h"
+#include "settings/game_window.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/files/files.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/script_builder.h"
 #include "support/temp_dir.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings/game_window.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "script/save_stream.h"
+#include "settings/game_window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   GetGameGeometry().gameWidth = 8;

@@ -1,9 +1,9 @@
 // The core's side of the script's commands: what each command asks of the scene, the windows,
 // the surfaces and the players, carried out over the core's members.
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "settings/play_flags.h"
 #include "graphics/image_loader.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"

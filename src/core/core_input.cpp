@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/events/events.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
 #include "ui/screens/system_screen.h"

@@ -1,10 +1,10 @@
 // The core's side of the input: its button entry, mouse move and quit question, the declaration
 // of its system buttons with their handlers, and the frame work of hiding and showing windows.
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
 #include "core/system_button_registry.h"
 #include "platform/dialogs/dialogs.h"
 #include "scene/dib_node.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 
 void CGVXXCoreBasic::PushButton(int key) { input.PushButton(key); }

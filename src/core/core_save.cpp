@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "settings/play_flags.h"
 #include "core/save_preview.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
@@ -23,6 +21,8 @@
 #include "platform/text/text.h"
 #include "script/save_stream.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"

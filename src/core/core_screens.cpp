@@ -1,10 +1,10 @@
 // The system screens seen from the core: when a screen may open, what opening does to the play
 // state and the picture, and the carrying out of the ScreenActionId each screen hands back.
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
 #include "sound/voice_player.h"

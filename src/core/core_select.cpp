@@ -1,7 +1,7 @@
 // The choice window seen from the core: entering it from the choice command, its confirm click,
 // the arrows that put the cursor on a choice, and the play-state word kept across the choice.
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
+#include "settings/game_window.h"
 #include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 

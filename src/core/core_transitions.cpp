@@ -2,13 +2,12 @@
 // full-screen movie the core plays over everything.
 #include <new>
 
-#include "settings/game_window.h"
 #include "core/gvxx_core_basic.h"
-#include "settings/play_flags.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
 #include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

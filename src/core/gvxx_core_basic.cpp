@@ -6,8 +6,6 @@
 #include <exception>
 #include <new>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
@@ -22,6 +20,8 @@
 #include "platform/processor/processor.h"
 #include "platform/random/random.h"
 #include "settings/bustup_list.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/script_digest.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"

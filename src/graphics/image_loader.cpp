@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "settings/game_window.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 
 UManagedImage::~UManagedImage() = default;
 

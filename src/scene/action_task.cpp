@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/game_window.h"
 #include "scene/dib_object.h"
+#include "settings/game_window.h"
 
 namespace {
 

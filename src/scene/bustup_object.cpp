@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "resources/resource_manager.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

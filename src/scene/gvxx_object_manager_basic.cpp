@@ -6,15 +6,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
-#include "settings/cg_gallery.h"
 #include "platform/clock/clock.h"
 #include "scene/bustup_object.h"
 #include "scene/button_object.h"
 #include "scene/image_object.h"
 #include "script/save_stream.h"
+#include "settings/cg_gallery.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/gvxx_core_basic.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/events/events.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/headless_game_window.h"
 #include "support/script_builder.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "settings/game_window.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/debugger/recording/recording_debugger.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "support/config_builder.h"
 #include "support/temp_dir.h"
 #include "ui/windows/window_manager.h"

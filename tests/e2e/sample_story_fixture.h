@@ -10,7 +10,6 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
@@ -18,6 +17,7 @@
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/text/text.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "settings/game_window.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"

@@ -1,8 +1,8 @@
 // Helpers of the scene tests.
 #include "scene_test_support.h"
 
-#include "settings/game_window.h"
 #include "resources/resource_manager.h"
+#include "settings/game_window.h"
 
 namespace scene_testing {
 

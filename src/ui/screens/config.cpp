@@ -6,12 +6,12 @@
 #include <string>
 #include <tuple>
 
-#include "settings/game_window.h"
 #include "platform/events/events.h"
 #include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "ui/screens/screen_sound.h"
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "settings/game_window.h"
 #include "graphics/image_loader.h"
 #include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "sound/sound_device.h"
 #include "ui/screens/screen_sound.h"

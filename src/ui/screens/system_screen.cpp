@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "settings/game_window.h"
 #include "diagnostics/log_file.h"
 #include "graphics/dib.h"
 #include "graphics/image_loader.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 
 bool ISystemScreen::Start(int32_t id) {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // group, the prompt animation and the drawing of picture, texts and buttons.
 #include "ui/windows/message_window.h"
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "script/save_stream.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "settings/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
 #include "ui/windows/window_with_system_buttons.h"

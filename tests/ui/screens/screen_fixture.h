@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "settings/game_window.h"
-#include "settings/play_flags.h"
 #include "graphics/dib.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/keystate/scripted/scripted_key_state.h"
 #include "platform/events/virtual_keys.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/bmp_builder.h"
 #include "support/temp_dir.h"
