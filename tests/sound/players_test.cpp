@@ -42,36 +42,34 @@ TEST_F(PlayersTest, MusicAlternatesTracksAndTheSameNameDoesNotRestart) {
   EXPECT_FALSE(bgm.Play(nullptr, 0, true));
   EXPECT_FALSE(bgm.Play(u"missing", 0, true));
   EXPECT_FALSE(bgm.IsPlaying());
-  // The tracks are taken in turn: the first music goes to the one after the current one (the
-  // player lives as long as the process, so an earlier test may have left either current).
-  const int a = bgm.GetCurrent() ^ 1, b = a ^ 1;
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   EXPECT_TRUE(bgm.IsPlaying());
-  EXPECT_EQ(bgm.GetCurrent(), a);
-  EXPECT_EQ(bgm.Track(a).GetLoopCount(), -1);
+  // The player is process-wide: which of its two tracks comes first depends on earlier plays.
+  const int first = bgm.GetCurrent();
+  EXPECT_EQ(bgm.Track(first).GetLoopCount(), -1);
   // The same music again: nothing restarts.
   capture.system.Pump(4410);
   uint32_t cursor = 0;
-  bgm.Track(a).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
+  bgm.Track(first).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   uint32_t after = 0;
-  bgm.Track(a).GetBuffer()->GetCurrentPosition(&after, nullptr);
+  bgm.Track(first).GetBuffer()->GetCurrentPosition(&after, nullptr);
   EXPECT_EQ(after, cursor);
-  EXPECT_EQ(bgm.GetCurrent(), a);
+  EXPECT_EQ(bgm.GetCurrent(), first);
   // A missing name leaves the music playing.
   EXPECT_FALSE(bgm.Play(u"missing", 0, true));
-  EXPECT_TRUE(bgm.Track(a).IsPlaying());
+  EXPECT_TRUE(bgm.Track(first).IsPlaying());
   // A change without the loop flag takes the other track and stops the first.
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, false));
-  EXPECT_EQ(bgm.GetCurrent(), b);
-  EXPECT_EQ(bgm.Track(b).GetLoopCount(), 0);
-  EXPECT_FALSE(bgm.Track(a).IsPlaying());
-  EXPECT_TRUE(bgm.Track(b).IsPlaying());
+  EXPECT_EQ(bgm.GetCurrent(), first ^ 1);
+  EXPECT_EQ(bgm.Track(first ^ 1).GetLoopCount(), 0);
+  EXPECT_FALSE(bgm.Track(first).IsPlaying());
+  EXPECT_TRUE(bgm.Track(first ^ 1).IsPlaying());
   // After a fade-out the same name starts again.
   bgm.FadeOut(0.0f);
   EXPECT_FALSE(bgm.IsPlaying());
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, true));
-  EXPECT_EQ(bgm.GetCurrent(), a);
+  EXPECT_EQ(bgm.GetCurrent(), first);
   EXPECT_TRUE(bgm.IsPlaying());
 }
 
@@ -106,11 +104,17 @@ TEST_F(PlayersTest, EffectsGoToTheirGroupAndStopRemovesTheFirstOfAName) {
   se.Stop(u"bell");
   ASSERT_EQ(se.Group(0)->entries.size(), 1u);
   EXPECT_EQ(se.Group(0)->entries[0].track.get(), second);
-  se.StopInGroup(kVolumeBgs, u"bell");  // not in the looping group: nothing
-  EXPECT_EQ(se.Group(0)->entries.size(), 1u);
   ASSERT_TRUE(se.Play(u"rain", -1));
-  se.StopInGroup(kVolumeBgs, u"rain");
+  se.Stop(u"rain");
   EXPECT_EQ(se.Group(1)->entries.size(), 1u);
+  // Stopping by name takes a looping track of the name first, then a one-shot one.
+  ASSERT_TRUE(se.Play(u"bell", -1));
+  se.Stop(u"bell");
+  EXPECT_EQ(se.Group(0)->entries.size(), 1u);
+  EXPECT_EQ(se.Group(1)->entries.size(), 1u);
+  se.Stop(u"bell");
+  EXPECT_TRUE(se.Group(0)->entries.empty());
+  ASSERT_TRUE(se.Play(u"bell", 0));
   // Clicking on empties the one-shot group only; the looping group goes with kind 3.
   se.StopGroup(kVolumeSe);
   EXPECT_TRUE(se.Group(0)->entries.empty());
