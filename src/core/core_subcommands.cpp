@@ -8,7 +8,6 @@
 #include "core/stopwatch.h"
 #include "core/sub_command.h"
 #include "diagnostics/log_file.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/random/random.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
@@ -20,9 +19,9 @@
 
 namespace {
 
+// Through the log's box, so that the failure also reaches the log.
 void ModeFailed(void* owner, const char16_t* text) {
-  platform::GetDialogs().MessageBox(owner, text, GetSystemParameter().title, platform::BoxButtons::Ok,
-                                    platform::BoxIcon::None);
+  GetLog().ErrorBox(owner, GetSystemParameter().title.c_str(), u"%s", text);
 }
 
 bool ScriptLogWanted() {
