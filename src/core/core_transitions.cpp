@@ -2,6 +2,7 @@
 // full-screen movie the core plays over everything.
 #include <new>
 
+#include "diagnostics/log_file.h"
 #include "core/gvxx_core_basic.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
@@ -109,13 +110,17 @@ void CGVXXCoreBasic::EndTransition() {
 
 void CGVXXCoreBasic::PlayMovie(const char16_t* name) {
   if (movie || Skipping()) return;
-  movie.reset(new (std::nothrow) CMovie());
+  movie = NewMovie();
   if (!movie) {
-    platform::GetDialogs().MessageBox(BoxOwner(), u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。",
-                                      GetSystemParameter().title, platform::BoxButtons::Ok, platform::BoxIcon::None);
+    GetLog().ErrorBox(BoxOwner(), GetSystemParameter().title.c_str(),
+                      u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。");
     return;
   }
   if (!movie->Open(name)) StopMovie();
+}
+
+std::unique_ptr<CMovie> CGVXXCoreBasic::NewMovie() {
+  return std::unique_ptr<CMovie>(new (std::nothrow) CMovie([this](const UDIB& frame) { PresentToWindow(frame); }));
 }
 
 void CGVXXCoreBasic::StopMovie() { movie.reset(); }

@@ -103,6 +103,7 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
   ASSERT_TRUE(AddTitle(game));
+  ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 
