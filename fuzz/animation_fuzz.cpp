@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/main_window.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"
 #include "scene/dib_object.h"
+#include "settings/game_window.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ class ParsedAnimationTask : public UActionTask {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  GetMainWindow().gameWidth = 8;
-  GetMainWindow().gameHeight = 6;
+  GetGameGeometry().gameWidth = 8;
+  GetGameGeometry().gameHeight = 6;
   AnimationDefinition def;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!def.Parse(text, size > 0 ? static_cast<int8_t>(data[0]) : 0)) return 0;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "modes/cg_gallery.h"
-#include "modes/thumbnail.h"
 #include "script/save_stream.h"
+#include "settings/cg_gallery.h"
+#include "settings/thumbnail.h"
 
 namespace {
 

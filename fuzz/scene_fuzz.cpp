@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/main_window.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "script/save_stream.h"
+#include "settings/game_window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  GetMainWindow().gameWidth = 8;
-  GetMainWindow().gameHeight = 6;
+  GetGameGeometry().gameWidth = 8;
+  GetGameGeometry().gameHeight = 6;
   CGVXXObjectManagerBasic scene;
   scene.CreateLayer(2, u"black", 0, 0, 0);
   SaveReader in(data, size);

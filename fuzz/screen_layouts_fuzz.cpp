@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/play_flags.h"
 #include "game_folder.h"
 #include "graphics/dib.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
@@ -21,6 +20,7 @@
 #include "resources/resource_manager.h"
 #include "script/script.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/bmp_builder.h"
 #include "support/script_builder.h"

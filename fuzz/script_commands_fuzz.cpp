@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/play_flags.h"
 #include "core/script_commands.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "script/script.h"
+#include "settings/play_flags.h"
 
 namespace {
 

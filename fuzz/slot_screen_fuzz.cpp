@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "game_folder.h"
 #include "graphics/dib.h"
 #include "settings/configuration.h"

@@ -61,6 +61,7 @@ bool CMainWindow::Create(const std::u16string& windowTitle, int width, int heigh
   platform::IDisplay& display = platform::GetDisplay();
   if (!display.CreateWindow(windowTitle, width > 0 ? width : 0, height > 0 ? height : 0)) return false;
   title = windowTitle;
+  SetGameWindow(this);
   gameWidth = width;
   gameHeight = height;
   fullScreenActive = 0;
@@ -86,6 +87,7 @@ void CMainWindow::Destroy() {
   platform::GetDisplay().DestroyWindow();
   fullScreenActive = 0;
   active = 0;
+  if (&GetGameWindow() == this) SetGameWindow(nullptr);
 }
 
 bool CMainWindow::HasWindow() { return platform::GetDisplay().HasWindow(); }
@@ -145,6 +147,7 @@ bool CMainWindow::GetPresentRect(int& x, int& y, int& width, int& height) {
   y = (ch - h) / 2 + client.y;
   width = w;
   height = h;
+  GetGameGeometry().present = {x, y, w, h};
   return true;
 }
 
@@ -190,6 +193,8 @@ bool CMainWindow::GameToCursor(const GamePoint& p) {
 }
 
 void CMainWindow::SetWindowText(const std::u16string& text) { platform::GetDisplay().SetTitle(text); }
+
+void CMainWindow::ToggleFullScreen() { SendToMainWindow(platform::Event::Of(kFullScreenToggleMessage)); }
 
 void CenteringWindow(int showCommand) {
   (void)showCommand;  // every show command shows the window here

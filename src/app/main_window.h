@@ -8,6 +8,7 @@
 
 #include "graphics/frame_scaler.h"
 #include "platform/display/display.h"
+#include "settings/game_window.h"
 
 // How full screen is made.
 enum ScreenMode : int {
@@ -23,15 +24,12 @@ enum ShowCommand : int {
   kShowRestore = 9,
 };
 
-struct GamePoint {
-  int x = 0, y = 0;
-};
-
-class CMainWindow {
+// The engine below the shell reaches it as its IGameWindow (installed from Create to Destroy).
+class CMainWindow : public IGameWindow {
  public:
   // Chooses the frame scaler's kernel from the processor.
   CMainWindow();
-  ~CMainWindow();
+  ~CMainWindow() override;
   CMainWindow(const CMainWindow&) = delete;
   CMainWindow& operator=(const CMainWindow&) = delete;
 
@@ -45,7 +43,7 @@ class CMainWindow {
   // Destroys the window: the procedure handles the destruction first (releasing the core).
   void Destroy();
   bool HasWindow();
-  void* NativeHandle();
+  void* NativeHandle() override;
 
   // The outer size of the window in window mode (the client size here: the window manager
   // draws the frame outside it).
@@ -53,10 +51,14 @@ class CMainWindow {
   bool ChangeDisplayMode(bool toFullScreen);
   bool GetPresentRect(int& x, int& y, int& width, int& height);
   // A 32-bit B, G, R, A bottom-up frame of width x height pixels, rows stride bytes apart.
-  void PresentFrame(const uint8_t* pixels, int width, int height, int stride);
-  bool CursorToGame(GamePoint& out);
-  bool GameToCursor(const GamePoint& point);
-  void SetWindowText(const std::u16string& text);
+  void PresentFrame(const uint8_t* pixels, int width, int height, int stride) override;
+  bool CursorToGame(GamePoint& out) override;
+  bool GameToCursor(const GamePoint& point) override;
+  void SetWindowText(const std::u16string& text) override;
+  bool IsActive() override { return active != 0; }
+  const std::u16string& Title() override { return title; }
+  // Sends the window its full-screen toggle message.
+  void ToggleFullScreen() override;
 
   // Where the window was last placed (screen coordinates), for the log lines.
   const platform::Rect& WindowRect() const { return windowRect_; }
@@ -69,7 +71,9 @@ class CMainWindow {
   int screenMode = 0;
   uint8_t fullScreenActive = 0;
   uint8_t active = 0;
-  int gameWidth = 0, gameHeight = 0;
+  // The game size lives in the geometry record that the engine below reads.
+  int& gameWidth = GetGameGeometry().gameWidth;
+  int& gameHeight = GetGameGeometry().gameHeight;
   float scale = 1.0f;
   bool registered = false;
   bool anotherCopyRuns = false;

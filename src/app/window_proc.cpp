@@ -6,9 +6,9 @@
 
 #include "app/debug_commands.h"
 #include "app/main_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "core/gvxx_core.h"
-#include "core/play_flags.h"
 #include "platform/events/virtual_keys.h"
 #include "sound/sound_device.h"
 

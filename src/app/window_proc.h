@@ -2,28 +2,8 @@
 // full-screen switch, the gestures and the developer monitor's records.
 #pragma once
 
+#include "core/engine_keys.h"
 #include "platform/events/events.h"
-
-// Engine key codes handed to the core's button entry.
-enum EngineKey : int {
-  kKeyConfirm = 65,
-  kKeyCancel = 66,
-  kKeyCtrl = 67,
-  kKeyShift = 88,
-  kKeyBack = 81,
-  kKeyV = 86,
-  kKeyMiddle = 90,
-  kKeyPageUp = 60,
-  kKeyPageDown = 62,
-  kKeyLeft = 76,
-  kKeyUp = 85,
-  kKeyRight = 82,
-  kKeyDown = 68,
-  kGestureLeft = 114,
-  kGestureRight = 115,
-  kGestureUp = 117,
-  kGestureDown = 118,
-};
 
 // The private message that switches between window and full screen (both parameters 0).
 constexpr platform::Message kFullScreenToggleMessage = platform::Message::kApp;

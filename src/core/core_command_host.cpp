@@ -1,12 +1,11 @@
 // The core's side of the script's commands: what each command asks of the scene, the windows,
 // the surfaces and the players, carried out over the core's members.
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-
 #include "core/debug_monitor.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -94,7 +93,7 @@ void CGVXXCoreBasic::KeepSceneAndClearLayers() {
 }
 
 void CGVXXCoreBasic::FillWorkSurface(uint32_t pixel) {
-  workSurface.Create(GetMainWindow().gameWidth, GetMainWindow().gameHeight, pixel);
+  workSurface.Create(GetGameGeometry().gameWidth, GetGameGeometry().gameHeight, pixel);
 }
 
 void CGVXXCoreBasic::PresentWorkSurface() { Present(&workSurface); }
@@ -129,4 +128,4 @@ void CGVXXCoreBasic::MarkCgSeen(const char16_t* name) { GetSystemParameter().gal
 
 void CGVXXCoreBasic::MarkSceneSeen(const char16_t* name) { GetSystemParameter().sceneList.MarkSeen(name); }
 
-void* CGVXXCoreBasic::BoxOwner() { return GetMainWindow().NativeHandle(); }
+void* CGVXXCoreBasic::BoxOwner() { return GetGameWindow().NativeHandle(); }

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/events/events.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
 #include "ui/screens/system_screen.h"
@@ -163,11 +163,12 @@ void CInputDispatcher::ScrollOpenScreen(int32_t direction) {
 }
 
 void CInputDispatcher::MoveCursor(int32_t dx, int32_t dy) {
-  CMainWindow& window = GetMainWindow();
+  IGameWindow& window = GetGameWindow();
+  const GameGeometry& geometry = GetGameGeometry();
   GamePoint p;
   if (!window.CursorToGame(p)) return;
-  p.x = std::clamp(p.x + dx, 0, std::max(window.gameWidth - 1, 0));
-  p.y = std::clamp(p.y + dy, 0, std::max(window.gameHeight - 1, 0));
+  p.x = std::clamp(p.x + dx, 0, std::max(geometry.gameWidth - 1, 0));
+  p.y = std::clamp(p.y + dy, 0, std::max(geometry.gameHeight - 1, 0));
   window.GameToCursor(p);
 }
 

@@ -1,10 +1,10 @@
 // The core's side of the input: its button entry, mouse move and quit question, the declaration
 // of its system buttons with their handlers, and the frame work of hiding and showing windows.
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
 #include "core/system_button_registry.h"
 #include "platform/dialogs/dialogs.h"
 #include "scene/dib_node.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 
 void CGVXXCoreBasic::PushButton(int key) {
@@ -19,12 +19,12 @@ void CGVXXCoreBasic::OnMouseMove(int /*dx*/, int /*dy*/) { input.OnMouseMove(); 
 void CGVXXCoreBasic::ConfirmQuit() {
   input.OnMouseMove();
   const platform::BoxAnswer answer = platform::GetDialogs().MessageBox(
-      GetMainWindow().NativeHandle(), u"終了しますか？", GetSystemParameter().title, platform::BoxButtons::YesNo,
+      GetGameWindow().NativeHandle(), u"終了しますか？", GetSystemParameter().title, platform::BoxButtons::YesNo,
       platform::BoxIcon::Question);
   if (answer == platform::BoxAnswer::Yes) CloseWithoutAsking();
 }
 
-bool CGVXXCoreBasic::IsMainWindowActive() { return GetMainWindow().active != 0; }
+bool CGVXXCoreBasic::IsMainWindowActive() { return GetGameWindow().IsActive(); }
 
 void CGVXXCoreBasic::RegisterSystemButtons(const ConfigSection* section) {
   auto handlerOf = [this](int32_t id) -> SystemButtonHandler {

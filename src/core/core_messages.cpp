@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/play_flags.h"
 #include "core/script_commands.h"
 #include "platform/clock/clock.h"
 #include "script/script.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/se_player.h"
 #include "sound/system_sound_bank.h"

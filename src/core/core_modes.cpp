@@ -2,7 +2,6 @@
 // entering the title with its transition, and acting on the item the player confirms. The modes
 // still to come (target, custom map, museum) do nothing and answer false.
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
@@ -23,6 +21,8 @@
 #include "script/save_stream.h"
 #include "script/slot_preview.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -286,7 +286,7 @@ bool CGVXXCoreBasic::SaveSlot(int slot) {
   }
   if (saved) return true;
   // The previous file of the slot, if any, is still there as it was.
-  GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kSaveFailed);
+  GetLog().ErrorBox(GetGameWindow().NativeHandle(), sp.title.c_str(), kSaveFailed);
   return false;
 }
 
@@ -383,7 +383,7 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     FeedMonitorState();
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
-    GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
+    GetLog().ErrorBox(GetGameWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
     return false;
   }
   return true;

@@ -1,11 +1,10 @@
 // The system screens seen from the core: when a screen may open, what opening does to the play
 // state and the picture, and the carrying out of the ScreenActionId each screen hands back.
-#include "app/main_window.h"
-#include "app/window_proc.h"
 #include "core/gvxx_core_basic.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
 #include "sound/voice_player.h"
@@ -136,13 +135,13 @@ void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {
   } else if (id == kActionResetSettings) {
     sp.ResetSettings(false);
     // The reset leaves fullScreen alone; the toggle brings the window back from full screen.
-    if (sp.fullScreen == 1) SendToMainWindow(platform::Event::Of(kFullScreenToggleMessage));
+    if (sp.fullScreen == 1) GetGameWindow().ToggleFullScreen();
     screen->SetSelectedId(kActionNone);
   } else if (id == kActionBack) {
     CloseSystemScreen();
   } else if (id == kActionTitle) {
     const platform::BoxAnswer answer =
-        platform::GetDialogs().MessageBox(GetMainWindow().NativeHandle(), u"タイトル画面に戻りますか？", sp.title,
+        platform::GetDialogs().MessageBox(GetGameWindow().NativeHandle(), u"タイトル画面に戻りますか？", sp.title,
                                           platform::BoxButtons::YesNo, platform::BoxIcon::Question);
     if (answer == platform::BoxAnswer::Yes) ReturnToTitle();
   } else if (id == kActionQuit) {

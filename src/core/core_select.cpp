@@ -1,8 +1,8 @@
 // The choice window seen from the core: entering it from the choice command, its confirm click,
 // the arrows that put the cursor on a choice, and the play-state word kept across the choice.
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -68,7 +68,7 @@ bool CGVXXCoreBasic::StepSelect() {
 }
 
 bool CGVXXCoreBasic::SelectPointToItem(int32_t which) {
-  CMainWindow& window = GetMainWindow();
+  IGameWindow& window = GetGameWindow();
   GamePoint p;
   if (!window.CursorToGame(p)) return false;
   // Left and right (0) put the cursor back on the hovered choice; with none hovered the

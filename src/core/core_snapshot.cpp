@@ -1,6 +1,5 @@
 // The snapshot (F8): the frame, or a given surface, written as a 24-bit picture named after the
 // local time and a per-run counter into the game's snapshot folder.
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_files.h"

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
 #include "core/stopwatch.h"
 #include "core/sub_command.h"
 #include "diagnostics/log_file.h"
@@ -14,6 +12,7 @@
 #include "platform/text/text.h"
 #include "settings/configuration.h"
 #include "settings/environment.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/voice_player.h"
 #include "ui/windows/level_meter_window.h"

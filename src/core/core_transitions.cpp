@@ -2,13 +2,13 @@
 // full-screen movie the core plays over everything.
 #include <new>
 
-#include "app/main_window.h"
 #include "diagnostics/log_file.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
 #include "platform/clock/clock.h"
+#include "platform/dialogs/dialogs.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

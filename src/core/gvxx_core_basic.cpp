@@ -6,11 +6,10 @@
 #include <exception>
 #include <new>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
+#include "movie/movie_object.h"
 #include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
@@ -21,6 +20,8 @@
 #include "platform/processor/processor.h"
 #include "platform/random/random.h"
 #include "settings/bustup_list.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/script_digest.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
@@ -59,7 +60,9 @@ uint32_t NextDeadline(uint32_t now, uint32_t delay) {
   return deadline;
 }
 
-CGVXXCoreBasic::CGVXXCoreBasic() : commands(GetSystemParameter().script, *this, commandState) {}
+CGVXXCoreBasic::CGVXXCoreBasic() : commands(GetSystemParameter().script, *this, commandState) {
+  SetMovieObjectMaker([]() -> std::unique_ptr<IDIBObject> { return NewMovieObject(); });
+}
 
 CGVXXCoreBasic::~CGVXXCoreBasic() {
   // Release has deleted the screens and buttons; whatever is left goes with the members.
@@ -83,7 +86,8 @@ bool CGVXXCoreBasic::InitSteps() {
   const ConfigSection* buttonSection = config.FindSection(u"system button");
   const ConfigSection* windowSection = config.FindSection(u"main window");
   CSystemParameter& sp = Params();
-  CMainWindow& mainWindow = GetMainWindow();
+  IGameWindow& mainWindow = GetGameWindow();
+  const GameGeometry& geometry = GetGameGeometry();
 
   const platform::CpuFeatures cpu = platform::GetCpuFeatures();
   GetLog().Print(kLogDebug, u"CGVXXCoreBasic::Init > begin\n");
@@ -131,17 +135,17 @@ bool CGVXXCoreBasic::InitSteps() {
 
   try {
     if (cpu.mmx) {
-      transition = std::make_unique<CEffectMMX>(mainWindow.gameWidth, mainWindow.gameHeight);
+      transition = std::make_unique<CEffectMMX>(geometry.gameWidth, geometry.gameHeight);
       MmxAvailable = true;
     } else {
-      transition = std::make_unique<CEffect>(mainWindow.gameWidth, mainWindow.gameHeight);
+      transition = std::make_unique<CEffect>(geometry.gameWidth, geometry.gameHeight);
     }
   } catch (const std::exception&) {
     return false;
   }
 
-  const int32_t width = mainWindow.gameWidth;
-  const int32_t height = mainWindow.gameHeight;
+  const int32_t width = geometry.gameWidth;
+  const int32_t height = geometry.gameHeight;
   for (UDIB* surface : {&frameSurface, &afterImageSurface, &backSurface, &workSurface}) {
     if (!surface->Create(width, height, 0)) return false;
   }
@@ -356,7 +360,7 @@ void CGVXXCoreBasic::UpdateWaitingMode(int32_t /*mode*/) {
     return;
   }
   if (sceneUnpresented) {
-    GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(),
+    GetLog().ErrorBox(GetGameWindow().NativeHandle(), sp.title.c_str(),
                       u"画面更新が必要な状態で入力待ちになりました\n");
     sceneUnpresented = false;
   }
@@ -433,7 +437,7 @@ void CGVXXCoreBasic::Present(UDIB* surface) {
 }
 
 void CGVXXCoreBasic::PresentToWindow(const UDIB& s) {
-  GetMainWindow().PresentFrame(s.Is32Bit() ? s.pixels : nullptr, s.Width(), s.Height(), s.Width() * 4);
+  GetGameWindow().PresentFrame(s.Is32Bit() ? s.pixels : nullptr, s.Width(), s.Height(), s.Width() * 4);
 }
 
 bool CGVXXCoreBasic::StepScript() { return commands.Step(); }

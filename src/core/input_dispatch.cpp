@@ -2,8 +2,8 @@
 // running transition, then an open system screen, then the mode.
 #include "core/input_dispatch.h"
 
-#include "app/window_proc.h"
-#include "core/play_flags.h"
+#include "core/engine_keys.h"
+#include "settings/play_flags.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "script/script.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "ui/windows/window_manager.h"
 

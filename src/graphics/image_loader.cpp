@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/main_window.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 
 UManagedImage::~UManagedImage() = default;
 
@@ -31,8 +31,8 @@ int HexDigitValue(char16_t c) {
 namespace {
 
 bool CreatePlain(UDIB& surface, uint32_t colour) {
-  const CMainWindow& window = GetMainWindow();
-  return surface.Create(window.gameWidth, window.gameHeight, colour);
+  const GameGeometry& geometry = GetGameGeometry();
+  return surface.Create(geometry.gameWidth, geometry.gameHeight, colour);
 }
 
 // Digits past the end of a short name read as 0.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/main_window.h"
 #include "scene/dib_object.h"
+#include "settings/game_window.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void UActionTask::ComputeLandingPoint() {
   // Without a duration the throw has no time scale: it lands where it starts.
   if (!(time > 0)) return;
   // A throw that does not reach the bottom within its time ends where its curve is then.
-  const int32_t bottom = GetMainWindow().gameHeight;
+  const int32_t bottom = GetGameGeometry().gameHeight;
   const float step = std::max(kLandingStep, time / kMaxLandingSteps);
   float tau = 0;
   for (int n = 0; n <= kMaxLandingSteps; ++n) {
@@ -224,7 +224,7 @@ bool UActionTask::Step(uint32_t now) {
       }
       break;
     case kMotionThrow:
-      if (target->GetDrawY() >= GetMainWindow().gameHeight) {
+      if (target->GetDrawY() >= GetGameGeometry().gameHeight) {
         target->SetPosition(endX, endY);
       } else {
         int32_t x = 0, y = 0;

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "resources/resource_manager.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -155,8 +155,8 @@ int CBustupObject::LoadBody(const char16_t* given) {
   thumbnailMask.Release();
 
   if (!LoadImageByName(name.c_str(), bodyImage)) {
-    CMainWindow& window = GetMainWindow();
-    GetLog().ErrorBox(window.NativeHandle(), window.title.c_str(), u"立ち絵の読み込みに失敗しました : %s\n", name.c_str());
+    IGameWindow& window = GetGameWindow();
+    GetLog().ErrorBox(window.NativeHandle(), window.Title().c_str(), u"立ち絵の読み込みに失敗しました : %s\n", name.c_str());
     bodyImage.Release();
     return -1;
   }
@@ -226,7 +226,7 @@ void CBustupObject::ScrollMetrics(int32_t& height, int32_t& offsetY) const {
 int32_t CBustupObject::GetFreeSightOffset() const {
   const CSystemParameter& sp = GetSystemParameter();
   if (bodyName.empty() || At(bodyName, kViewAt) != u'u' || sp.freeSightEnabled == 0) return 0;
-  const int gameHeight = GetMainWindow().gameHeight;
+  const int gameHeight = GetGameGeometry().gameHeight;
   double v = 0;
   if (sp.freeSightView >= 0 && sp.freeSightView <= 2) {
     v = static_cast<double>(gameHeight) - GetFixedZoomPosition(sp, TwoDigits(bodyName, 2), At(bodyName, kPoseAt));
@@ -246,7 +246,7 @@ float CBustupObject::GetFreeSightRatio() const {
   if (sp.freeSightView < 0 || sp.freeSightView > 2) return 0;
   int32_t height = 0, offsetY = 0;
   ScrollMetrics(height, offsetY);
-  const int gameHeight = GetMainWindow().gameHeight;
+  const int gameHeight = GetGameGeometry().gameHeight;
   // A body exactly as high as the screen has nothing to scroll.
   if (height == gameHeight) return 0;
   const int fixed = GetFixedZoomPosition(sp, TwoDigits(bodyName, 2), At(bodyName, kPoseAt));

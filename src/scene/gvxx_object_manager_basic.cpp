@@ -8,16 +8,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
-#include "modes/cg_gallery.h"
-#include "movie/movie_object.h"
 #include "platform/clock/clock.h"
 #include "scene/bustup_object.h"
 #include "scene/button_object.h"
 #include "scene/image_object.h"
 #include "script/save_stream.h"
+#include "settings/cg_gallery.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -73,12 +72,16 @@ bool SavedNameLoads(int32_t type, const std::u16string& name) {
          (name.size() == 4 && name.compare(0, 2, u"bu") == 0);
 }
 
+MovieObjectMaker movieObjectMaker = nullptr;
+
 }  // namespace
+
+void SetMovieObjectMaker(MovieObjectMaker maker) { movieObjectMaker = maker; }
 
 std::unique_ptr<IDIBObject> MakeLayerObject(int32_t type) {
   switch (type) {
     case kLayerBustup: return NewBustupObject();
-    case kLayerMovie: return NewMovieObject();
+    case kLayerMovie: return movieObjectMaker ? movieObjectMaker() : nullptr;
     case kLayerButton: return std::make_unique<CButtonObject>();
     default: return std::make_unique<CImageObject>();
   }
@@ -135,7 +138,7 @@ int32_t CGVXXObjectManagerBasic::CapLayerIndex(int32_t index) {
 }
 
 void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
-  const CMainWindow& window = GetMainWindow();
+  const GameGeometry& window = GetGameGeometry();
   IDIBObject* object = node->object.get();
   const int32_t half = object->GetWidth() / 2;
   const double shift = std::trunc((static_cast<double>(half) * xPercent) / -100.0);

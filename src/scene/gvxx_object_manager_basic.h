@@ -100,3 +100,8 @@ class CGVXXObjectManagerBasic : public IGVXXObjectManagerBasic {
 // The object class a layer type is drawn with (standing picture, button, movie, else image);
 // null when that class cannot be made.
 std::unique_ptr<IDIBObject> MakeLayerObject(int32_t type);
+
+// Makes the object of a movie layer. The movies sit above the scene, so the core installs their
+// maker when it is made; without one (nullptr) a movie layer cannot be made.
+using MovieObjectMaker = std::unique_ptr<IDIBObject> (*)();
+void SetMovieObjectMaker(MovieObjectMaker maker);

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/play_flags.h"
 #include "graphics/image_loader.h"
+#include "settings/play_flags.h"
 
 bool CImageObject::LoadImage(const char16_t* name) {
   const bool loaded = LoadImageByName(name, image);

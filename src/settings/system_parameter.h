@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "graphics/dib_font.h"
-#include "modes/cg_gallery.h"
-#include "modes/thumbnail.h"
 #include "script/script.h"
 #include "settings/bustup_list.h"
+#include "settings/cg_gallery.h"
 #include "settings/environment.h"
+#include "settings/thumbnail.h"
 
 class CGVXXObjectManagerBasic;
 class SaveReader;

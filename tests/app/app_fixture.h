@@ -12,7 +12,7 @@
 #include "settings/system_parameter.h"
 #include "app/window_proc.h"
 #include "core/gvxx_core.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"

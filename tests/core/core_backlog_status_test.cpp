@@ -67,7 +67,7 @@ class CoreBackLogStatusTest : public CoreTest {
     core = std::make_unique<ScriptableCore>();
     ASSERT_TRUE(core->Init());
     for (uint32_t at : offsets) GetSystemParameter().script.PushHistory(static_cast<int32_t>(at));
-    GetMainWindow().active = 1;
+    window.active = true;
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     savedStep = sp.backlogScrollStep;

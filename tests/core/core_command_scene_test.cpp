@@ -14,7 +14,7 @@ namespace {
 class CoreCommandSceneTest : public CoreTest {
  protected:
   void TearDown() override {
-    GetMainWindow().active = 0;
+    window.active = false;
     CoreTest::TearDown();
   }
   void StartSampleGame() {
@@ -147,7 +147,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   }
   ASSERT_EQ(GetSystemParameter().coreMode, kModeClickWait);
   const int32_t afterMessage = script.GetProgramCounter();
-  GetMainWindow().active = 1;  // keys reach only the active window
+  window.active = true;  // keys reach only the active window
   core->PushButton(65);
   EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
   EXPECT_EQ(script.GetProgramCounter(), afterMessage);
@@ -191,7 +191,7 @@ TEST_F(CoreTest, QuitQuestionAnsweredNoStaysUntilTheNextInput) {
   for (int frame = 0; frame < 3; ++frame) core->Update();
   EXPECT_EQ(dialogs.dialogs.boxes.size(), 1u);
   EXPECT_EQ(core->GetLayerManager().CountLayers(), 0);
-  GetMainWindow().active = 1;  // keys reach only the active window
+  window.active = true;  // keys reach only the active window
   core->PushButton(65);
   core->Update();
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);

@@ -98,7 +98,7 @@ class CoreDataScreenTest : public CoreTest {
     OpenWindow();
     core = std::make_unique<CGVXXCoreBasic>();
     ASSERT_TRUE(core->Init());
-    GetMainWindow().active = 1;
+    window.active = true;
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     sp.lastSaveSlot = 0;

@@ -34,7 +34,7 @@ class CoreDressFreeSightTest : public CoreTest {
     OpenWindow();
     core = std::make_unique<ScriptableCore>();
     ASSERT_TRUE(core->Init());
-    GetMainWindow().active = 1;
+    window.active = true;
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     sp.freeSightEnabled = 1;

@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/events/events.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
+#include "support/headless_game_window.h"
 #include "support/script_builder.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +55,7 @@ class CoreTest : public ::testing::Test {
     }
     GetSystemParameter().objectManager = nullptr;
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
     GetConfiguration().Clear();
     GetLog().Close();
     ResetPlayFlags();
@@ -76,12 +76,15 @@ class CoreTest : public ::testing::Test {
   }
 
   void OpenWindow(int width = 800, int height = 600) {
-    CMainWindow& mw = GetMainWindow();
-    mw.screenMode = kScreenModeDesktop;
-    mw.className = u"GVXX";
-    mw.registered = true;
-    ASSERT_TRUE(mw.Create(u"GVXX", width, height, kShowNormal));
-    EnterWindowMode(kShowNormal);
+    ASSERT_TRUE(window.Open(u"GVXX", width, height));
+    // As the main window does: the cursor reaches the game while the window has the focus.
+    GetSystemParameter().cursorToGame = [](int& x, int& y) {
+      GamePoint p;
+      if (!GetGameWindow().IsActive() || !GetGameWindow().CursorToGame(p)) return false;
+      x = p.x;
+      y = p.y;
+      return true;
+    };
   }
 
   // A game with the given extra settings and a looping script, and an initialised core.
@@ -115,5 +118,6 @@ class CoreTest : public ::testing::Test {
   platform::ScopedHeadless headless;
   platform::ScopedRecordingDialogs dialogs;
   platform::ScopedManualClock clock{100000};
+  testing_support::HeadlessGameWindow window;
   std::unique_ptr<CGVXXCoreBasic> core;
 };

@@ -67,7 +67,7 @@ TEST_F(CoreTest, InitFailsWithoutAReadableScriptBeforeAnyWindowIsMade) {
     EXPECT_TRUE(dialogs.dialogs.boxes.empty());
     failing.reset();
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(CoreTest, SoundBufferOptionsFromSettingsOrStartupBits) {
     core->Release();
     core.reset();
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(CoreTest, ThumbnailBufferOnlyForAnAcceptedRatio) {
     core->Release();
     core.reset();
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(CoreTest, InitSeedsTheRandomGeneratorFromTheTime) {
     core->Release();
     core.reset();
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
     return v;
   };
   EXPECT_EQ(firstDraws(1797500000), firstDraws(1797500000));
@@ -243,7 +243,7 @@ TEST_F(CoreTest, SystemScreensExistOnlyForTheirButtons) {
     EXPECT_EQ(withButtons->GetButtons().Count(), 0u);
     withButtons.reset();
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
   }
 }
 

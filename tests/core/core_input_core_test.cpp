@@ -43,7 +43,7 @@ TEST_F(CoreInputOnCoreTest, InitDeclaresTheButtonsWithTheirHandlers) {
   const bool held = menu->IsHeld();
   buttons.Find(kButtonHoldMenu)->Image().SelectFrame(1);
   GetSystemParameter().coreMode = kModeClickWait;
-  GetMainWindow().active = 1;
+  window.active = true;
   core->GetInput().Run({InputAction::kFireButton, kButtonHoldMenu});
   EXPECT_NE(menu->IsHeld(), held);
   EXPECT_EQ(core->GetHoveredButton(), -1);
@@ -63,7 +63,7 @@ TEST_F(CoreInputOnCoreTest, QuitQuestionClosesOnlyOnYes) {
 
 TEST_F(CoreInputOnCoreTest, RightButtonInSelectHidesTheWindowsAndTheNextShowsThem) {
   StartWithButtons();
-  GetMainWindow().active = 1;
+  window.active = true;
   GetSystemParameter().coreMode = kModeSelect;
   const std::size_t presented = headless.display.presentCount;
   core->PushButton(66);
@@ -77,7 +77,7 @@ TEST_F(CoreInputOnCoreTest, RightButtonInSelectHidesTheWindowsAndTheNextShowsThe
 
 TEST_F(CoreInputOnCoreTest, ArrowsMoveTheCursorInsideTheGame) {
   StartCore();
-  GetMainWindow().active = 1;
+  window.active = true;
   GetSystemParameter().coreMode = kModeClickWait;
   struct Case {
     int startX, startY, key, x, y;

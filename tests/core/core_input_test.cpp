@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/core_input.h"
-#include "core/play_flags.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/display/headless/headless_display.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "ui/screens/system_screen.h"

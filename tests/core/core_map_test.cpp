@@ -49,7 +49,7 @@ class CoreMapTest : public CoreTest {
     OpenWindow();
     core = std::make_unique<MapCore>();
     ASSERT_TRUE(core->Init());
-    GetMainWindow().active = 1;
+    window.active = true;
   }
   void TearDown() override {
     CoreTest::TearDown();

@@ -72,7 +72,7 @@ class CoreMessagesTest : public CoreTest {
     core.reset();
     GetSystemParameter().objectManager = nullptr;
     GetSystemParameter().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
     GetConfiguration().Clear();
     ResetPlayFlags();
     GetSystemParameter().coreMode = kModeScript;  // kept by the process, not by the core

@@ -194,14 +194,13 @@ TEST_F(CoreScreensTest, ResetTitleAndQuitAreCarriedOut) {
 
 TEST_F(CoreScreensTest, ResetInFullScreenReturnsToWindowMode) {
   ASSERT_EQ(screensCore->OpenSystemScreenFromPlay(kScreenConfig), 0);
-  EnterFullScreen(kShowNormal);
   CSystemParameter& sp = GetSystemParameter();
-  ASSERT_EQ(sp.fullScreen, 1);
+  sp.fullScreen = 1;  // as the main window leaves it in full screen
   sp.messageSpeed = 0;
   config->leave = kActionResetSettings;
   core->OnSystemScreenResult(0);
   EXPECT_EQ(sp.messageSpeed, 3);
-  EXPECT_EQ(sp.fullScreen, 0);
+  EXPECT_EQ(window.fullScreenToggles, 1) << "the window is asked back to window mode";
 }
 
 TEST_F(CoreScreensTest, SlotIdsSaveOrLoadByTheOpenScreen) {

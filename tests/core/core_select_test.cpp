@@ -91,7 +91,7 @@ TEST_F(CoreSelectTest, SkipAndAutoStopDuringTheChoiceAndComeBackAsTheOptionSays)
     core->Release();
     core.reset();
     Sp().script.Unload();
-    GetMainWindow().Destroy();
+    window.Close();
     ResetPlayFlags();
   }
 }

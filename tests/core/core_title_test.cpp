@@ -57,7 +57,7 @@ class CoreTitleTest : public CoreTest {
     titleCore = new TitleCore;
     core.reset(titleCore);
     ASSERT_TRUE(core->Init());
-    GetMainWindow().active = 1;
+    window.active = true;
     Cursor(0, 0);
   }
   void TearDown() override {

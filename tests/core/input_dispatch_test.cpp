@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/input_dispatch.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 
 namespace {
 

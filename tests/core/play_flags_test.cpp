@@ -1,10 +1,10 @@
 // The play-state word, the stopwatch and the window-name reading.
 #include <gtest/gtest.h>
 
-#include "core/byte_order.h"
-#include "core/play_flags.h"
 #include "core/stopwatch.h"
 #include "platform/clock/manual/manual_clock.h"
+#include "settings/play_flags.h"
+#include "ui/windows/byte_order.h"
 
 TEST(PlayFlags, StartsZeroAndIsOneObjectUntilReset) {
   ResetPlayFlags();

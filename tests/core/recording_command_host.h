@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/play_flags.h"
 #include "core/script_commands.h"
 #include "script/script.h"
+#include "settings/play_flags.h"
 
 namespace testing_support {
 

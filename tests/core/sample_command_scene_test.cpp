@@ -2,8 +2,8 @@
 // reaches the core with the arguments the scene gives, and the scene ends at the title.
 #include <gtest/gtest.h>
 
-#include "core/play_flags.h"
-#include "core/recording_command_host.h"
+#include "settings/play_flags.h"
+#include "recording_command_host.h"
 #include "core/script_commands.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"

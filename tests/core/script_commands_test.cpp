@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/play_flags.h"
-#include "core/recording_command_host.h"
+#include "settings/play_flags.h"
+#include "recording_command_host.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"

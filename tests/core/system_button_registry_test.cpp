@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "core/system_button_registry.h"
 #include "diagnostics/log_file.h"
 #include "platform/debugger/recording/recording_debugger.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "support/config_builder.h"
 #include "support/temp_dir.h"
 #include "ui/windows/window_manager.h"
@@ -22,7 +22,7 @@ using testing_support::ConfigBuilder;
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CMainWindow& w = GetMainWindow();
+    GameGeometry& w = GetGameGeometry();
     savedW = w.gameWidth;
     savedH = w.gameHeight;
     // Colour names make game-size pictures, enough for buttons that are never hit here.
@@ -36,8 +36,8 @@ class RegistryTest : public ::testing::Test {
   }
   void TearDown() override {
     GetLog().Close();
-    GetMainWindow().gameWidth = savedW;
-    GetMainWindow().gameHeight = savedH;
+    GetGameGeometry().gameWidth = savedW;
+    GetGameGeometry().gameHeight = savedH;
   }
   const ConfigSection* Load(const ConfigBuilder& b) {
     EXPECT_TRUE(config.LoadFromBytes(b.Bytes()));

@@ -3,9 +3,9 @@
 // game folder indexed, or a mode, skip, auto or the play flags set.
 #pragma once
 
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "resources/resource_manager.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace e2e {

@@ -10,7 +10,6 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "resources/gva_index.h"
-#include "resources/resources_test_util.h"
+#include "resources_test_util.h"
 #include "support/gva_builder.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "resources/resource_manager.h"
-#include "resources/resources_test_util.h"
+#include "resources_test_util.h"
 #include "support/gva_builder.h"
 #include "support/temp_dir.h"
 

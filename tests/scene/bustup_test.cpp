@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
+#include "support/headless_game_window.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/random/random.h"
@@ -183,7 +183,8 @@ TEST_F(BustupTest, WearTableSetsTheStartingLevelAndMarksTheCostumeSeen) {
 }
 
 TEST_F(BustupTest, AMissingBodyFailsWithAMessageBoxAndAMissingFaceShowsTheBodyAlone) {
-  GetMainWindow().title = u"テスト";
+  testing_support::HeadlessGameWindow window;
+  window.Install(u"テスト");
   CBustupObject bustup;
   EXPECT_FALSE(bustup.LoadImage(u"bu09u0000a01"));
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/text/text.h"
 #include "platform/text/text.h"
@@ -450,11 +450,14 @@ TEST_F(LayerManagerTest, BottomCentredPlacementOfAnExtremePercentStaysInTheIntRa
 }
 
 TEST_F(LayerManagerTest, AMovieThatFailsStillMakesItsLayerAndHoldsUpNoWait) {
+  // The movies sit above the scene and the core installs their maker; here a picture object
+  // that cannot load its name stands in for the movie that fails (the movie's own log line is
+  // checked with the movies).
+  SetMovieObjectMaker([]() -> std::unique_ptr<IDIBObject> { return std::make_unique<CImageObject>(); });
   m.CreateLayer(2, u"bg01", 0, 0, 0);
   UDIBNode* movie = m.CreateLayer(13, u"missing", 0, 0, 0);
   ASSERT_NE(movie, nullptr) << "a layer that failed to load, as for pictures";
   EXPECT_EQ(movie->state, kLayerFailed);
-  EXPECT_TRUE(log.Contains(u"CResourceManager::Search : 指定された素材は登録されていません : missing\n"));
   EXPECT_EQ(m.seen.back(), u"missing");
   m.CreateLayer(2, u"ev01", 0, 0, 0);
   EXPECT_EQ(m.Order(), u"missing:0 ev01:2 ") << "the movie clears the scene; the next layer is at index 1";

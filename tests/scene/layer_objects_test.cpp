@@ -1,7 +1,7 @@
 // Picture layers with their thumbnail mask, and button layers over time on the manual clock.
 #include <gtest/gtest.h>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "scene/button_object.h"
 #include "scene/image_object.h"

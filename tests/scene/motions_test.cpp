@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/main_window.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "scene/action_task.h"
 #include "scene/animation_definition.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "scene/button_object.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "scene_test_support.h"

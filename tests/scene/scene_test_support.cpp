@@ -1,8 +1,8 @@
 // Helpers of the scene tests.
 #include "scene_test_support.h"
 
-#include "app/main_window.h"
 #include "resources/resource_manager.h"
+#include "settings/game_window.h"
 
 namespace scene_testing {
 
@@ -23,8 +23,8 @@ std::u16string LogCapture::Text() const {
 }
 
 void PrepareGame(int width, int height) {
-  GetMainWindow().gameWidth = width;
-  GetMainWindow().gameHeight = height;
+  GetGameGeometry().gameWidth = width;
+  GetGameGeometry().gameHeight = height;
   ResetResourceManagerForTesting();
 }
 

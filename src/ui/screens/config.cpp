@@ -6,12 +6,12 @@
 #include <string>
 #include <tuple>
 
-#include "app/main_window.h"
-#include "app/window_proc.h"
 #include "platform/events/events.h"
+#include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "ui/screens/screen_sound.h"
 
@@ -40,7 +40,7 @@ void ReadPointList(const ConfigSection* s, const char16_t* format, std::vector<S
 // Byte index t (0 blue ... 3 alpha) of the colour word.
 uint32_t ColourByte(uint32_t colour, int32_t t) { return (colour >> (8 * t)) & 0xFF; }
 
-void SendFullScreenToggle() { SendToMainWindow(platform::Event::Of(kFullScreenToggleMessage)); }
+void SendFullScreenToggle() { GetGameWindow().ToggleFullScreen(); }
 
 bool Intersect(const ImageRect& a, const ImageRect& b, ImageRect& out) {
   const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
@@ -238,7 +238,7 @@ bool UConfig::Update(UDIB& frame) {
   if (detailPanel.IsOpen()) return detailPanel.Update(frame, sp.mouseX, sp.mouseY);
   int32_t id = selectedId == kActionNone ? -1 : HitTableValueAtCursor(pagePicture);
 
-  if (id >= 100 && id <= 110 && IsConfirmInputHeld()) {
+  if (id >= 100 && id <= 110 && platform::IsConfirmInputHeld()) {
     const SliderBar* bar = nullptr;
     if (id <= 103) {
       SetColorBar(id - 100, -1.0f);

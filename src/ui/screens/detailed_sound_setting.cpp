@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "app/main_window.h"
 #include "graphics/image_loader.h"
+#include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 #include "sound/sound_device.h"
 #include "ui/screens/screen_sound.h"
@@ -54,7 +55,7 @@ void UDetailedSoundSetting::LoadLayout(int32_t index) {
     const ConfigSection* s = config.FindSection(u"detailed sound setting");
     if (!LoadImageFromConfig(s, u"base", panelPicture)) return;  // tried again at the next opening
     LoadImageFromConfig(s, u"hit table", hitTable);
-    const CMainWindow& window = GetMainWindow();
+    const GameGeometry& window = GetGameGeometry();
     const int32_t x = window.gameWidth / 2 - panelPicture.Width() / 2;
     const int32_t y = window.gameHeight / 2 - panelPicture.Height() / 2;
     panelPicture.offsetX = hitTable.offsetX = x;
@@ -111,7 +112,7 @@ bool UDetailedSoundSetting::Update(UDIB& frame, int32_t /*cursorX*/, int32_t /*c
   IScreenSound& sound = GetScreenSound();
   const int32_t id = selectedId == -2 ? -1 : hitTable.GetMaskValue(sp.mouseX, sp.mouseY);
   if (dragging && (id == 100 || id == 101)) {
-    if (IsConfirmInputHeld()) {
+    if (platform::IsConfirmInputHeld()) {
       SetVolumeBar(id - 100, -1.0f);
       const SliderBar& bar = volumeBars[static_cast<std::size_t>(id - 100)];
       if (bar.target >= 0) DrawBarOnly(frame, bar);

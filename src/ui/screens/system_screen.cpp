@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "app/main_window.h"
 #include "diagnostics/log_file.h"
 #include "graphics/dib.h"
 #include "graphics/image_loader.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/system_parameter.h"
 
 bool ISystemScreen::Start(int32_t id) {
@@ -77,7 +77,7 @@ bool CSystemScreenSwitcher::Switch(int32_t id) {
   if (static_cast<uint32_t>(id) == open) return false;
   ISystemScreen* next = Find(id);
   if (!HasPage(next)) {
-    GetLog().ErrorBox(GetMainWindow().NativeHandle(), GetSystemParameter().title.c_str(),
+    GetLog().ErrorBox(GetGameWindow().NativeHandle(), GetSystemParameter().title.c_str(),
                       u"要求された画面は実装されていません：%d", id);
     return false;
   }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <map>
 
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
+#include "ui/windows/system_button.h"
 
 class ConfigSection;
 class UDIB;
@@ -36,12 +37,12 @@ enum ScreenActionId : int32_t {
   kActionSlot = 1024,  // + slot number
 };
 
-class ISystemScreen {
+class ISystemScreen : public ISystemButtonScreen {
  public:
   ISystemScreen() = default;
   ISystemScreen(const ISystemScreen&) = delete;
   ISystemScreen& operator=(const ISystemScreen&) = delete;
-  virtual ~ISystemScreen() = default;
+  ~ISystemScreen() override = default;
 
   // Reads the layout when not loaded, keeps the three surfaces, sets the selected id to -2, puts
   // the id into the play-state word and composes the page.
@@ -73,7 +74,7 @@ class ISystemScreen {
   virtual void SetOpenedByScript(bool on) { openedByScript = on ? 1 : 0; }
   virtual bool IsOpenedByScript() const { return openedByScript != 0; }
   // Asked by an attached system button during its hover test; no screen changes the state.
-  virtual void AdjustButtonState(int32_t* /*state*/) {}
+  void AdjustButtonState(int32_t* /*state*/) override {}
   // The key's picture of the layout section (name, frames, x, y).
   virtual bool LoadSprite(const char16_t* key, UDIB& surface);
 

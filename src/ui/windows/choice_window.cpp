@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "ui/windows/window.h"
 
@@ -136,7 +136,7 @@ bool USelect::Open() {
   } else if (stripLoaded) {
     mw = image.cellWidth, mh = image.cellHeight;
   } else {
-    const CMainWindow& window = GetMainWindow();
+    const GameGeometry& window = GetGameGeometry();
     const int64_t line = static_cast<int64_t>(sp.lineLength) * sp.fontWidth;
     mw = static_cast<int32_t>(std::clamp<int64_t>(line, 1, std::max(1, window.gameWidth)));
     mh = std::clamp(sp.fontHeight, 1, std::max(1, window.gameHeight));
@@ -147,7 +147,7 @@ bool USelect::Open() {
   // screen (from extreme layout values) is held where the drawing's sums stay inside the int
   // range.
   const auto place = WindowPlace;
-  const int64_t width = GetMainWindow().gameWidth;
+  const int64_t width = GetGameGeometry().gameWidth;
   const int64_t hh = headerShown_ && header_.Width() > 0 ? header_.Height() : 0;
   const int64_t fh = headerShown_ && footer_.Width() > 0 ? footer_.Height() : 0;
   const int64_t gap = GetConfigInt(section, DesignKey(design, u" interval"));

@@ -1,11 +1,11 @@
 // The level meter's layout, its climbing animation, drawing and saved values.
 #include "ui/windows/level_meter_window.h"
 
-#include "core/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "script/save_stream.h"
 #include "settings/configuration.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // group, the prompt animation and the drawing of picture, texts and buttons.
 #include "ui/windows/message_window.h"
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "script/save_stream.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -104,7 +104,7 @@ bool CMessageWindow::LoadImage(const char16_t*) {
   // 9. Centred at the bottom unless placed.
   int px = 0, py = 0;
   if (!GetConfigIntPair(section, u"base pos", px, py)) {
-    const CMainWindow& mw = GetMainWindow();
+    const GameGeometry& mw = GetGameGeometry();
     px = mw.gameWidth / 2 - image.Width() / 2;
     py = mw.gameHeight - image.Height();
   }

@@ -6,12 +6,11 @@
 #include <new>
 #include <string>
 
-#include "core/play_flags.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/system_sound_bank.h"
-#include "ui/screens/system_screen.h"
 #include "ui/windows/window_with_system_buttons.h"
 
 namespace {
@@ -164,7 +163,7 @@ SystemButtonHandler CSystemButtonSet::FindHandler(int32_t id) const {
   return it == entries_.end() ? SystemButtonHandler{} : it->second.handler;
 }
 
-void CSystemButtonSet::AttachScreen(int32_t id, ISystemScreen* screen) {
+void CSystemButtonSet::AttachScreen(int32_t id, ISystemButtonScreen* screen) {
   if (CSystemButton* button = Find(id)) button->AttachScreen(screen);
 }
 

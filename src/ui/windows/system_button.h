@@ -9,8 +9,16 @@
 
 #include "graphics/dib.h"
 
-class ISystemScreen;
 class IWindowWithSystemButtons;
+
+// What a system button asks of the system screen it opens; the screens sit above the windows and
+// ISystemScreen is one.
+class ISystemButtonScreen {
+ public:
+  virtual ~ISystemButtonScreen() = default;
+  // Asked during the button's hover test; no screen changes the state.
+  virtual void AdjustButtonState(int32_t* /*state*/) {}
+};
 
 // The ids of the twenty built-in buttons; sub-menu buttons are 0x80000000 + n - 1 (negative).
 enum SystemButtonId : int32_t {
@@ -75,14 +83,14 @@ class CSystemButton {
   virtual void ResetState();
   // The frame now shown; the core fires a button only while it shows 1 (hovered).
   virtual int32_t GetFrame() const { return static_cast<int32_t>(image.frame); }
-  virtual void AttachScreen(ISystemScreen* screen) { screen_ = screen; }
+  virtual void AttachScreen(ISystemButtonScreen* screen) { screen_ = screen; }
   virtual void SetOwnerWindow(IWindowWithSystemButtons* window) { owner_ = window; }
   virtual IWindowWithSystemButtons* GetOwnerWindow() const { return owner_; }
 
   // Splits the picture into n frames (0 counts as 1) and shows frame 0.
   void SetFrameCount(uint32_t n) { image.SetFrameCount(n); }
-  void SetScreen(ISystemScreen* screen) { AttachScreen(screen); }
-  ISystemScreen* GetScreen() const { return screen_; }
+  void SetScreen(ISystemButtonScreen* screen) { AttachScreen(screen); }
+  ISystemButtonScreen* GetScreen() const { return screen_; }
   int32_t GetState() const { return state; }
   UDIB& Image() { return image; }
   UDIB& HitMask() { return hitMask; }
@@ -100,7 +108,7 @@ class CSystemButton {
 
  private:
   int32_t x_ = 0, y_ = 0, drawX_ = 0, drawY_ = 0;
-  ISystemScreen* screen_ = nullptr;
+  ISystemButtonScreen* screen_ = nullptr;
   IWindowWithSystemButtons* owner_ = nullptr;
 };
 
@@ -188,7 +196,7 @@ class CSystemButtonSet {
   bool Exists(int32_t id) const { return Find(id) != nullptr; }
   // The handler of the id; an empty one when the id has none or is not registered.
   SystemButtonHandler FindHandler(int32_t id) const;
-  void AttachScreen(int32_t id, ISystemScreen* screen);
+  void AttachScreen(int32_t id, ISystemButtonScreen* screen);
   void ResetAll();
   void DeleteAll() { entries_.clear(); }
   std::size_t Count() const { return entries_.size(); }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "ui/windows/byte_order.h"
 #include "ui/windows/game_menu.h"
 #include "ui/windows/information_window.h"
 #include "ui/windows/level_meter_window.h"

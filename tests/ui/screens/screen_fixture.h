@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "graphics/dib.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/keystate/scripted/scripted_key_state.h"
 #include "platform/events/virtual_keys.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/bmp_builder.h"
 #include "support/temp_dir.h"
@@ -70,7 +70,7 @@ class ScreenTest : public ::testing::Test {
 
   void SetUp() override {
     ResetPlayFlags();
-    CMainWindow& mw = GetMainWindow();
+    GameGeometry& mw = GetGameGeometry();
     savedW = mw.gameWidth;
     savedH = mw.gameHeight;
     mw.gameWidth = kGameW;
@@ -89,7 +89,7 @@ class ScreenTest : public ::testing::Test {
     ResetResourceManagerForTesting();
   }
   void TearDown() override {
-    CMainWindow& mw = GetMainWindow();
+    GameGeometry& mw = GetGameGeometry();
     mw.gameWidth = savedW;
     mw.gameHeight = savedH;
     CSystemParameter& sp = GetSystemParameter();

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "platform/text/text.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "platform/fonts/fake/fake_fonts.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
@@ -18,7 +18,7 @@
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
 #include "ui/windows/choice_window.h"
-#include "ui/windows/window_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ChoiceWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    CMainWindow& mw = GetMainWindow();
+    GameGeometry& mw = GetGameGeometry();
     savedWidth = mw.gameWidth;
     savedHeight = mw.gameHeight;
     mw.gameWidth = 800;
@@ -81,8 +81,8 @@ class ChoiceWindowTest : public WindowTest {
     sp.lineLength = saved[0], sp.fontWidth = saved[1], sp.fontHeight = saved[2];
     sp.frameChanged = 0;
     sp.script.Unload();
-    GetMainWindow().gameWidth = savedWidth;
-    GetMainWindow().gameHeight = savedHeight;
+    GetGameGeometry().gameWidth = savedWidth;
+    GetGameGeometry().gameHeight = savedHeight;
     ResetResourceManagerForTesting();
     GetConfiguration().Clear();
     ResetPlayFlags();
@@ -379,7 +379,7 @@ TEST(SampleGameChoiceWindow, OpensCentredAboveTheMessageWindow) {
   GetConfiguration().SetMergeFlag(0);
   ASSERT_TRUE(GetConfiguration().Load(u"gvxx.cfg"));
   ResetResourceManagerForTesting();
-  CMainWindow& mw = GetMainWindow();
+  GameGeometry& mw = GetGameGeometry();
   const int savedWidth = mw.gameWidth;
   mw.gameWidth = 800;
   ScriptBuilder b;

@@ -8,7 +8,7 @@
 #include "tools/samplegame/sample_game.h"
 #include "ui/windows/information_window.h"
 #include "ui/windows/level_meter_window.h"
-#include "ui/windows/menu_window_fixture.h"
+#include "menu_window_fixture.h"
 
 namespace {
 

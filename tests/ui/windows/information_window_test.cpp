@@ -3,7 +3,7 @@
 #include "ui/windows/information_window.h"
 
 #include "support/script_builder.h"
-#include "ui/windows/menu_window_fixture.h"
+#include "menu_window_fixture.h"
 
 namespace {
 

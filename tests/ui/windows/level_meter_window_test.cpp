@@ -3,7 +3,7 @@
 #include "ui/windows/level_meter_window.h"
 
 #include "script/save_stream.h"
-#include "ui/windows/menu_window_fixture.h"
+#include "menu_window_fixture.h"
 
 namespace {
 

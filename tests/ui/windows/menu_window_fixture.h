@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "settings/configuration.h"
-#include "ui/windows/window_fixture.h"
+#include "window_fixture.h"
 
 struct DrawnPicture {
   std::string name;
@@ -44,7 +44,7 @@ class MenuWindowTest : public WindowTest {
 
   void SetUp() override {
     WindowTest::SetUp();
-    CMainWindow& mw = GetMainWindow();
+    GameGeometry& mw = GetGameGeometry();
     savedWidth = mw.gameWidth;
     savedHeight = mw.gameHeight;
     mw.gameWidth = kGameWidth;
@@ -56,8 +56,8 @@ class MenuWindowTest : public WindowTest {
   void TearDown() override {
     GetConfiguration().Clear();
     ResetPlayFlags();
-    GetMainWindow().gameWidth = savedWidth;
-    GetMainWindow().gameHeight = savedHeight;
+    GetGameGeometry().gameWidth = savedWidth;
+    GetGameGeometry().gameHeight = savedHeight;
     WindowTest::TearDown();
   }
   static ConfigSection* Section(const char16_t* name) { return GetConfiguration().GetOrCreateSection(name); }

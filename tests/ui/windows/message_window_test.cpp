@@ -2,8 +2,8 @@
 // of a sync group, the prompt animation, hiding and drawing.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "core/play_flags.h"
+#include "settings/game_window.h"
+#include "settings/play_flags.h"
 #include "platform/fonts/fake/fake_fonts.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
 #include "ui/windows/message_window.h"
-#include "ui/windows/window_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class MessageWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    CMainWindow& mw = GetMainWindow();
+    GameGeometry& mw = GetGameGeometry();
     savedWidth = mw.gameWidth;
     savedHeight = mw.gameHeight;
     mw.gameWidth = kGameWidth;
@@ -69,8 +69,8 @@ class MessageWindowTest : public WindowTest {
     sp.messageSpeed = saved[3], sp.autoSpeed = saved[4], sp.coreMode = saved[5];
     sp.windowColor = savedColour;
     sp.cutInEnabled = savedCutIn;
-    GetMainWindow().gameWidth = savedWidth;
-    GetMainWindow().gameHeight = savedHeight;
+    GetGameGeometry().gameWidth = savedWidth;
+    GetGameGeometry().gameHeight = savedHeight;
     GetConfiguration().Clear();
     ResetPlayFlags();
     WindowTest::TearDown();
@@ -379,7 +379,7 @@ TEST(SampleGameWindows, MessageWindowLoadsCentredAtTheBottom) {
   GetConfiguration().SetMergeFlag(0);
   ASSERT_TRUE(GetConfiguration().Load(u"gvxx.cfg"));
   ResetResourceManagerForTesting();
-  CMainWindow& mw = GetMainWindow();
+  GameGeometry& mw = GetGameGeometry();
   const int w = mw.gameWidth, h = mw.gameHeight;
   mw.gameWidth = 800;
   mw.gameHeight = 600;

@@ -5,16 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
+#include "settings/game_window.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "settings/system_parameter.h"
 #include "support/graphics_fixtures.h"
-#include "ui/screens/system_screen.h"
 #include "ui/windows/system_button.h"
 #include "window_fixture.h"
 
@@ -279,7 +278,7 @@ TEST_F(SystemButtonTest, LaterOverlappingButtonWins) {
 }
 
 TEST_F(SystemButtonTest, AttachedScreenIsAskedButChangesNothing) {
-  struct AskingScreen : UPlaceholderScreen {
+  struct AskingScreen : ISystemButtonScreen {
     void AdjustButtonState(int32_t* state) override { asked = *state; }
     int32_t asked = -1;
   } screen;
@@ -339,7 +338,7 @@ TEST(SystemButtonSetTest, RegistryFindsHandlersAttachesScreensAndResets) {
   handler();
   EXPECT_EQ(fired, 1);
 
-  UPlaceholderScreen screen;
+  ISystemButtonScreen screen;
   set.AttachScreen(kButtonConfig, &screen);
   set.AttachScreen(kButtonSkip, &screen);  // no such button: nothing
   EXPECT_EQ(config->GetScreen(), &screen);
@@ -354,7 +353,7 @@ TEST(SystemButtonSetTest, RegistryFindsHandlersAttachesScreensAndResets) {
 }
 
 TEST(SystemButtonSetTest, CreateLoadsNamedPictureAndSplitsItIntoTheGivenFrames) {
-  CMainWindow& window = GetMainWindow();
+  GameGeometry& window = GetGameGeometry();
   const int savedW = window.gameWidth, savedH = window.gameHeight;
   window.gameWidth = 8;
   window.gameHeight = 12;

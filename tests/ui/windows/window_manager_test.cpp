@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/save_stream.h"
-#include "ui/windows/window_fixture.h"
+#include "window_fixture.h"
 #include "ui/windows/window_manager.h"
 
 namespace {

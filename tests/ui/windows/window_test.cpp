@@ -4,7 +4,7 @@
 
 #include "script/save_stream.h"
 #include "settings/configuration.h"
-#include "ui/windows/window_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "modes/cg_gallery.h"
 #include "script/save_stream.h"
+#include "settings/cg_gallery.h"
 #include "support/gallery_builder.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // The CG gallery model: cg.dat is outside input, so every count and image number is checked; a
 // truncated file is refused whole rather than half read.
-#include "modes/cg_gallery.h"
+#include "settings/cg_gallery.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The scene list: scene.dat is read line by line as plain bytes; group and item numbers only
 // mark where a new run of lines starts, so a number that comes back opens a new group or item.
-#include "modes/thumbnail.h"
+#include "settings/thumbnail.h"
 
 #include <limits>
 #include <string_view>

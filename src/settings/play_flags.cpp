@@ -1,5 +1,5 @@
 // The play-state word lives here so that windows, screens and modes reach it without the core.
-#include "core/play_flags.h"
+#include "settings/play_flags.h"
 
 PlayFlags& GetPlayFlags() {
   static PlayFlags flags;

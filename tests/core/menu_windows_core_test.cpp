@@ -1,6 +1,6 @@
 // The three menu windows on the engine core: the core makes them with their layouts, and its
 // play-state reset puts the level meter back to zero.
-#include "core/core_fixture.h"
+#include "core_fixture.h"
 #include "ui/windows/game_menu.h"
 #include "ui/windows/information_window.h"
 #include "ui/windows/level_meter_window.h"

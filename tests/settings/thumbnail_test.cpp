@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "modes/thumbnail.h"
 #include "script/save_stream.h"
+#include "settings/thumbnail.h"
 #include "support/temp_dir.h"
 
 namespace {
