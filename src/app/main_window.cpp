@@ -74,6 +74,14 @@ bool CMainWindow::Create(const std::u16string& windowTitle, int width, int heigh
     y = p.y;
     return true;
   };
+  GetSystemParameter().clientToGame = [](int clientX, int clientY, int& x, int& y) {
+    CMainWindow& mw = GetMainWindow();
+    GamePoint p;
+    if (!mw.active || !mw.ClientToGame(clientX, clientY, p)) return false;
+    x = p.x;
+    y = p.y;
+    return true;
+  };
   MainWindowProc(platform::Event::Of(platform::Message::kCreate));
   CenteringWindow(showCommand);
   return true;
@@ -169,8 +177,13 @@ void CMainWindow::PresentFrame(const uint8_t* pixels, int width, int height, int
 }
 
 bool CMainWindow::CursorToGame(GamePoint& out) {
-  int cx, cy, x, y, w, h;
+  int cx, cy;
   if (!platform::GetDisplay().GetCursorPos(cx, cy)) return false;
+  return ClientToGame(cx, cy, out);
+}
+
+bool CMainWindow::ClientToGame(int cx, int cy, GamePoint& out) {
+  int x, y, w, h;
   if (!GetPresentRect(x, y, w, h) || w <= 0 || h <= 0) return false;
   float fx = static_cast<float>(w) / static_cast<float>(gameWidth);
   float fy = static_cast<float>(h) / static_cast<float>(gameHeight);

@@ -55,6 +55,8 @@ class CMainWindow {
   // A 32-bit B, G, R, A bottom-up frame of width x height pixels, rows stride bytes apart.
   void PresentFrame(const uint8_t* pixels, int width, int height, int stride);
   bool CursorToGame(GamePoint& out);
+  // A point of the client area in game pixels, through the letterbox as CursorToGame.
+  bool ClientToGame(int clientX, int clientY, GamePoint& out);
   bool GameToCursor(const GamePoint& point);
   void SetWindowText(const std::u16string& text);
 

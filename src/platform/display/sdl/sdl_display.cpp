@@ -180,6 +180,12 @@ class SdlDisplay final : public IDisplay {
 
   bool GetCursorPos(int& x, int& y) override {
     if (!window_) return false;
+    // Over the window, the position of the last pointer message. The global query is refreshed
+    // on X11 only by raw device motion, so it misses a pointer that another program warped.
+    if (SDL_GetMouseFocus() == window_) {
+      SDL_GetMouseState(&x, &y);
+      return true;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
