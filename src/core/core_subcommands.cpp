@@ -10,7 +10,6 @@
 #include "core/stopwatch.h"
 #include "core/sub_command.h"
 #include "diagnostics/log_file.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/random/random.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
@@ -21,9 +20,9 @@
 
 namespace {
 
+// Logged as well as shown, as every failure box of the core.
 void ModeFailed(void* owner, const char16_t* text) {
-  platform::GetDialogs().MessageBox(owner, text, GetSystemParameter().title, platform::BoxButtons::Ok,
-                                    platform::BoxIcon::None);
+  GetLog().ErrorBox(owner, GetSystemParameter().title.c_str(), u"%s", text);
 }
 
 bool ScriptLogWanted() {

@@ -8,7 +8,7 @@
 #include "graphics/effect.h"
 #include "movie/movie.h"
 #include "platform/clock/clock.h"
-#include "platform/dialogs/dialogs.h"
+#include "diagnostics/log_file.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -112,8 +112,8 @@ void CGVXXCoreBasic::PlayMovie(const char16_t* name) {
   if (movie || Skipping()) return;
   movie.reset(new (std::nothrow) CMovie());
   if (!movie) {
-    platform::GetDialogs().MessageBox(BoxOwner(), u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。",
-                                      GetSystemParameter().title, platform::BoxButtons::Ok, platform::BoxIcon::None);
+    GetLog().ErrorBox(BoxOwner(), GetSystemParameter().title.c_str(),
+                      u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。");
     return;
   }
   if (!movie->Open(name)) StopMovie();

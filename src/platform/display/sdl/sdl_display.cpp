@@ -32,6 +32,9 @@ class SdlDisplay final : public IDisplay {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A click that activates the window reaches it, as on the original platform; SDL would drop
+    // every click within 10 ms of the focus coming in.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "gvxx: SDL video: %s\n", SDL_GetError());
       return false;
