@@ -268,9 +268,13 @@ bool CreateMainWindow(int showCommand) {
 
   platform::IDisplay& display = platform::GetDisplay();
   mw.screenMode = static_cast<int8_t>(params.screenMode);
-  if (mw.screenMode == kScreenModeChange && !display.CanChangeDisplayMode()) {
+  // Where the resolution cannot become the game size (a driver without mode changes, a display
+  // without a mode of that size), full screen is the desktop-resolution letterbox; otherwise
+  // every switch would end in the resolution-change box and never reach full screen.
+  if (mw.screenMode == kScreenModeChange && !display.CanChangeDisplayMode(width, height)) {
     GetLog().Print(kLogWarning,
-                   u"CreateMainWindow : 解像度を変更できない環境のため、デスクトップの解像度で全画面表示します。\n");
+                   u"CreateMainWindow : 解像度を %d x %d に変更できない環境のため、デスクトップの解像度で全画面表示します。\n",
+                   width, height);
     mw.screenMode = kScreenModeDesktop;
   }
 

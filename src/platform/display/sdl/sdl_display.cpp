@@ -115,25 +115,15 @@ class SdlDisplay final : public IDisplay {
     SDL_ShowWindow(window_);
   }
 
-  bool CanChangeDisplayMode() override {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return window_ && driver && std::strcmp(driver, "x11") == 0;
+  bool CanChangeDisplayMode(int width, int height) override {
+    SDL_DisplayMode m;
+    return FindMode(width, height, m);
   }
 
   bool ChangeDisplayMode(int width, int height) override {
-    if (!CanChangeDisplayMode()) return false;
+    SDL_DisplayMode found;
+    if (!FindMode(width, height, found)) return false;
     Size before = GetScreenSize();
-    int index = DisplayIndex();
-    SDL_DisplayMode found{};
-    bool have = false;
-    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n && !have; ++i) {
-      SDL_DisplayMode m;
-      if (SDL_GetDisplayMode(index, i, &m) == 0 && m.w == width && m.h == height) {
-        found = m;
-        have = true;
-      }
-    }
-    if (!have) return false;
     if (SDL_SetWindowDisplayMode(window_, &found) != 0) return false;
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
     exclusive_ = true;
@@ -212,6 +202,17 @@ class SdlDisplay final : public IDisplay {
   }
 
  private:
+  // A mode of the display of exactly this size, where the video driver changes modes (X11).
+  bool FindMode(int width, int height, SDL_DisplayMode& out) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window_ || !driver || std::strcmp(driver, "x11") != 0) return false;
+    int index = DisplayIndex();
+    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n; ++i) {
+      if (SDL_GetDisplayMode(index, i, &out) == 0 && out.w == width && out.h == height) return true;
+    }
+    return false;
+  }
+
   int DisplayIndex() {
     int i = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     return i < 0 ? 0 : i;
