@@ -312,8 +312,4 @@ bool CreateMainWindow(int showCommand) {
   return true;
 }
 
-bool IsConfirmInputHeld() {
-  platform::IKeyState& keys = platform::GetKeyState();
-  int primary = keys.ButtonsSwapped() ? platform::vk::kRButton : platform::vk::kLButton;
-  return keys.IsDown(primary) || keys.IsDown(platform::vk::kSpace) || keys.IsDown(platform::vk::kReturn);
-}
+bool IsConfirmInputHeld() { return platform::IsConfirmInputHeld(); }

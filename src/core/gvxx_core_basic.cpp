@@ -29,7 +29,9 @@
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "sound/voice_player.h"
+#include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
+#include "ui/screens/status.h"
 
 namespace {
 

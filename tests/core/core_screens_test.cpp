@@ -66,7 +66,7 @@ class CoreScreensTest : public CoreTest {
     ASSERT_TRUE(s.Register(kScreenSave, data));
     ASSERT_TRUE(s.Register(kScreenLoad, data));
     ASSERT_TRUE(s.Register(kScreenConfig, config));
-    ASSERT_TRUE(s.Register(kScreenBackLog, new UBackLog));
+    ASSERT_TRUE(s.Register(kScreenDress, new UDress));
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     sp.lastSaveSlot = 0;
@@ -94,7 +94,7 @@ TEST_F(CoreScreensTest, OpeningFromPlayIsRefusedOutsideTheWaitingModes) {
       {"message", kModeMessage, 0, kScreenConfig, -1},
       {"no screen bits", kModeClickWait, 0, 5, -1},
       {"not registered", kModeClickWait, 0, kScreenStatus, -1},
-      {"no page yet", kModeClickWait, 0, kScreenBackLog, -1},
+      {"no page yet", kModeClickWait, 0, kScreenDress, -1},
       {"one is open", kModeClickWait, kScreenLoad, kScreenConfig, 1},
   };
   for (const auto& c : cases) {

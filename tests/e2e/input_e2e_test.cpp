@@ -1,7 +1,7 @@
 // The sample story played through the window's input on the headless display: clicks and the
 // confirm keys read on, Ctrl skips read text, Shift starts auto mode, the right button hides and
-// shows the windows, the wheel reads on, the arrows move the cursor, and the skip and auto
-// buttons on the message window switch their modes.
+// shows the windows, the wheel opens the backlog and reads on, the arrows move the cursor, and
+// the skip and auto buttons on the message window switch their modes.
 #include <gtest/gtest.h>
 
 #include "sample_story_fixture.h"
@@ -135,10 +135,16 @@ TEST_F(StoryInput, RightButtonHidesAndShowsTheWindowsAndPageDownReadsOn) {
     Click(platform::Message::kRButtonDown);
   };
   at[61] = [&] { Click(platform::Message::kRButtonUp); };
+  uint32_t withBackLog = 0;
   at[80] = [&] {
     afterShow = Flags();
-    Wheel(120);  // page up: the backlog would open; no screen exists yet, nothing changes
+    Wheel(120);  // page up opens the backlog
   };
+  at[90] = [&] {
+    withBackLog = Flags();
+    Click(platform::Message::kRButtonDown);  // and the cancel closes it
+  };
+  at[91] = [&] { Click(platform::Message::kRButtonUp); };
   at[100] = [&] {
     modeBeforeWheel = Mode();
     Wheel(-120);
@@ -147,6 +153,7 @@ TEST_F(StoryInput, RightButtonHidesAndShowsTheWindowsAndPageDownReadsOn) {
   Run(121, at);
   EXPECT_TRUE(afterHide & kPlayWindowsHidden);
   EXPECT_FALSE(afterShow & kPlayWindowsHidden);
+  EXPECT_EQ(OpenScreenId(withBackLog), 64u);
   EXPECT_EQ(modeBeforeWheel, kModeClickWait);
   EXPECT_NE(modeAfterWheel, kModeClickWait) << "the wheel ended the click wait";
 }

@@ -38,6 +38,8 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
+    ASSERT_TRUE(AddBackLogScreen(game));
+    ASSERT_TRUE(AddStatusScreen(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     CSystemParameter& sp = GetSystemParameter();
     sp.fullScreen = 0;

@@ -12,10 +12,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-struct Box {
-  int x, y, width, height;
-  uint8_t id;
-};
+using Box = HitBox;
 
 // Check boxes and radio buttons, 16 x 16.
 constexpr int kMark = 16;
@@ -44,19 +41,7 @@ std::u16string Wide(const std::string& s) { return {s.begin(), s.end()}; }
 std::u16string Point(int x, int y) { return Wide(std::to_string(x) + ", " + std::to_string(y)); }
 
 // "picture, frames, x, y"
-std::u16string Sprite(const char* picture, int frames, int x, int y) {
-  return Wide(std::string(picture) + ", " + std::to_string(frames) + ", " + std::to_string(x) + ", " +
-              std::to_string(y));
-}
-
-// A strip whose frame f (from the top) is filled with colours[f]; pixels go bottom row first.
-std::vector<uint8_t> Strip(int width, int frameHeight, const std::vector<uint32_t>& colours) {
-  const int height = frameHeight * static_cast<int>(colours.size());
-  std::vector<uint32_t> pixels;
-  for (int y = height - 1; y >= 0; --y)
-    for (int x = 0; x < width; ++x) pixels.push_back(colours[static_cast<std::size_t>(y / frameHeight)]);
-  return testing_support::MakeBmp32(width, height, pixels);
-}
+std::u16string Sprite(const char* picture, int frames, int x, int y) { return SpriteValue(picture, frames, x, y); }
 
 // Frame n of the ten-frame speed strip lights step n.
 std::vector<uint8_t> SpeedStrip() {
@@ -88,15 +73,7 @@ std::vector<uint8_t> HitTable() {
   for (int k = 0; k < kVolumeBars; ++k)
     bar(kVolumeY + k * kBarGap, static_cast<uint8_t>(104 + k), static_cast<uint8_t>(56 + 2 * k));
   for (const auto& b : kButtons) boxes.push_back({b.x, b.y, kButtonW, kButtonH, b.id});
-
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight, 255);
-  for (const Box& b : boxes)
-    for (int y = b.y; y < b.y + b.height; ++y)
-      for (int x = b.x; x < b.x + b.width; ++x)
-        bytes[static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x] = b.id;
-  std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-  return testing_support::MakeBmp8(kWidth, kHeight, bytes, palette);
+  return HitTableBmp(kWidth, kHeight, boxes);
 }
 
 }  // namespace
@@ -132,7 +109,7 @@ bool AddConfigScreen(SampleGame& game) {
     s.Key(b.key, Sprite(picture.c_str(), 3, b.x, b.y));
     const uint32_t hovered = b.colour | 0x00404040u, disabled = 0x80606060u;
     ok = ok && game.WriteFile("graphics/system/" + picture + ".bmp",
-                              Strip(kButtonW, kButtonH, {b.colour, hovered, disabled}));
+                              StripBmp32(kButtonW, kButtonH, {b.colour, hovered, disabled}));
   }
   return ok && game.WriteFile("graphics/system/cfg_base.bmp", testing_support::MakeBmp32(kWidth, kHeight, 0xC0102040u)) &&
          game.WriteFile("graphics/system/cfg_hit.bmp", HitTable()) &&
@@ -143,6 +120,6 @@ bool AddConfigScreen(SampleGame& game) {
                         testing_support::MakeBmp32(kBarWidth, kBarHeight, 0xFFE0E0E0u)) &&
          game.WriteFile("graphics/system/cfg_volume_bar.bmp",
                         testing_support::MakeBmp32(kBarWidth, kBarHeight, 0xFF60A0FFu)) &&
-         game.WriteFile("graphics/system/cfg_min.bmp", Strip(kMark, kMark, {0xFF505050u, 0xFF909090u})) &&
-         game.WriteFile("graphics/system/cfg_max.bmp", Strip(kMark, kMark, {0xFF707070u, 0xFFB0B0B0u}));
+         game.WriteFile("graphics/system/cfg_min.bmp", StripBmp32(kMark, kMark, {0xFF505050u, 0xFF909090u})) &&
+         game.WriteFile("graphics/system/cfg_max.bmp", StripBmp32(kMark, kMark, {0xFF707070u, 0xFFB0B0B0u}));
 }

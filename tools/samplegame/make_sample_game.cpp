@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       {"sounds", AddSounds},
       {"system buttons", AddSystemButtons},
       {"config screen", AddConfigScreen},
+      {"backlog screen", AddBackLogScreen},
+      {"status screen", AddStatusScreen},
       {"choice window", AddChoiceWindow},
   };
   for (const Part& part : parts) {

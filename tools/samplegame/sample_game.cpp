@@ -1,8 +1,11 @@
 // File writing and picture helpers shared by the parts of the sample game.
 #include "tools/samplegame/sample_game.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include "support/bmp_builder.h"
 
 bool SampleGame::WriteFile(const std::string& relative, std::string_view bytes) const {
   std::filesystem::path p = std::filesystem::path(folder) / relative;
@@ -57,4 +60,28 @@ std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours
     out += row;
   }
   return out;
+}
+
+std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<uint32_t>& colours) {
+  const int height = frameHeight * static_cast<int>(colours.size());
+  std::vector<uint32_t> pixels;
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) pixels.push_back(colours[static_cast<std::size_t>(y / frameHeight)]);
+  return testing_support::MakeBmp32(width, height, pixels);
+}
+
+std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes) {
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * height, 255);
+  for (const HitBox& b : boxes)
+    for (int y = std::max(b.y, 0); y < std::min(b.y + b.height, height); ++y)
+      for (int x = std::max(b.x, 0); x < std::min(b.x + b.width, width); ++x)
+        bytes[static_cast<std::size_t>(height - 1 - y) * width + x] = b.id;
+  std::vector<uint32_t> palette(256);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
+  return testing_support::MakeBmp8(width, height, bytes, palette);
+}
+
+std::u16string SpriteValue(const std::string& picture, int frames, int x, int y) {
+  const std::string value = picture + ", " + std::to_string(frames) + ", " + std::to_string(x) + ", " + std::to_string(y);
+  return {value.begin(), value.end()};
 }

@@ -25,6 +25,18 @@ struct Rgb {
 // with colours[i]; one colour gives a plain picture.
 std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours);
 
+// A strip of 32-bit pixels, alpha kept: frame i (from the top) is filled with colours[i].
+std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<uint32_t>& colours);
+// A control's rectangle in a screen's hit table and the id it carries.
+struct HitBox {
+  int x, y, width, height;
+  uint8_t id;
+};
+// An 8-bit hit-table picture with a grey palette: each box holds its id, the rest 255 (nothing).
+std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes);
+// The value "picture, frames, x, y" of a screen's picture key.
+std::u16string SpriteValue(const std::string& picture, int frames, int x, int y);
+
 // gvxx.ini and the sections of gvxx.cfg that the start-up, the log and the system parameters read.
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
@@ -60,5 +72,10 @@ const std::vector<SampleButton>& SampleButtons();
 bool AddSystemButtons(SampleGame& game);
 // The config screen's pictures, its hit table and section "config screen".
 bool AddConfigScreen(SampleGame& game);
+// The backlog's scroll bar, buttons and voice marks and section "log screen".
+bool AddBackLogScreen(SampleGame& game);
+// The status screen's page, its hit table, the mode and navigation buttons and items shown by
+// the story's variables, in section "status screen".
+bool AddStatusScreen(SampleGame& game);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);

@@ -1,6 +1,7 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
 // jumps to ("boot", "title", "demo"), a prologue of marked-up messages shown when no title
-// screen opens, a few messages with a speaker, a choice that sets a variable, and the end.
+// screen opens (one of them voiced), a few messages with a speaker, a choice that sets a
+// variable, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -27,7 +28,8 @@ bool AddStory(SampleGame& game) {
   s.Command(30, {s.String(u"bg_room"), 1});
   s.Command(39, {0, 0});
   s.Message(u"ここはサンプルゲームの部屋です。", u"案内人");
-  s.Message(u"文字は\\b大きく\\m、\\s小さく\\m、<color ff8040>色を付けて</color>表示できます。", u"案内人");
+  s.Message(u"文字は\\b大きく\\m、\\s小さく\\m、<color ff8040>色を付けて</color>表示できます。", u"案内人",
+            {u"ka0001"});
   s.Message(u"長いメッセージはウィンドウの幅に合わせて自動的に折り返され、クリックするたびに次のメッセージへ進みます。"
             u"\\n改行も入れられます。", u"\\A\\B");
 

@@ -82,7 +82,7 @@ const std::vector<SampleButton>& SampleButtons() {
   static const std::vector<SampleButton> buttons = {
       {u"skip", "sys_skip", 460, 456},  {u"auto", "sys_auto", 512, 456},
       {u"log", "sys_log", 564, 456},    {u"config", "sys_config", 616, 456},
-      {u"quick save", "sys_qsave", 668, 456},
+      {u"quick save", "sys_qsave", 668, 456}, {u"status", "sys_status", 720, 456},
   };
   return buttons;
 }

@@ -2,6 +2,8 @@
 // an operator stack and an operand stack; all arithmetic is 32-bit and wraps.
 #include "ui/screens/interpreter.h"
 
+#include <climits>
+
 #include "script/script.h"
 
 namespace {
@@ -53,10 +55,18 @@ int32_t UInterpreter::ScanToken(Token& token) {
   if (c == u'\0') return token.code = kEnd;
   const int32_t start = position_;
   if (IsDigit(c)) {
-    uint32_t v = 0;
-    while (IsDigit(At(position_))) v = v * 10u + static_cast<uint32_t>(At(position_++) - u'0');
-    token.code = kNumber;
-    token.value = Wrap(v);
+    // A number that does not fit in 32 signed bits is no number: its token is refused.
+    int64_t v = 0;
+    bool fits = true;
+    while (IsDigit(At(position_))) {
+      v = v * 10 + (At(position_++) - u'0');
+      if (v > INT32_MAX) {
+        fits = false;
+        v = 0;
+      }
+    }
+    token.code = fits ? kNumber : kOversizedNumber;
+    token.value = static_cast<int32_t>(v);
     return token.code;
   }
   if (c == u'"') {
@@ -96,11 +106,10 @@ int32_t UInterpreter::ScanToken(Token& token) {
 
 int32_t* UInterpreter::VariableOf(const Token& token) {
   if (token.code != kVariable || !script_) return nullptr;
-  // The name buffer holds 255 characters and its NUL; a longer name is cut there.
-  std::size_t n = 0;
-  for (int32_t i = 0; i < token.length && n + 1 < name_.size(); ++i) name_[n++] = At(token.value + i);
-  name_[n] = u'\0';
-  return script_->ReferVariable(name_.data());
+  // The whole name, however long: a name cut short could be another variable's.
+  name_.clear();
+  for (int32_t i = 0; i < token.length; ++i) name_ += At(token.value + i);
+  return script_->ReferVariable(name_.c_str());
 }
 
 int32_t UInterpreter::OperandValue(const Token& token) {
@@ -198,9 +207,10 @@ bool UInterpreter::Evaluate(Token& scratch) {
       case kIncrement:
       case kDecrement:
         if (afterOperand) {
+          // Postfix: the operand stays, and another operand may follow it.
           if (int32_t* v = VariableOf(operands_.back()))
             *v = Wrap(static_cast<uint32_t>(*v) + (code == kIncrement ? 1u : 0xFFFFFFFFu));
-          continue;
+          break;
         }
         if (operands_.empty() || operands_.back().code == kNumber) return false;
         operators_.push_back(code);

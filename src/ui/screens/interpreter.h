@@ -2,7 +2,6 @@
 // arithmetic, bitwise, comparison, assignment, increment) evaluated over two stacks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -28,6 +27,8 @@ class UInterpreter {
     kNotEqual = 262,
     kIncrement = 263,
     kDecrement = 264,
+    // Digits whose value does not fit in 32 signed bits; no operator or operand accepts it.
+    kOversizedNumber = 265,
   };
 
   UInterpreter() = default;
@@ -59,5 +60,5 @@ class UInterpreter {
   int32_t position_ = 0;
   std::deque<int32_t> operators_;
   std::deque<Token> operands_;
-  std::array<char16_t, 256> name_{};
+  std::u16string name_;  // the name of the variable being read or written
 };

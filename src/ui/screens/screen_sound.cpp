@@ -50,6 +50,7 @@ class PlayerSound final : public IScreenSound {
   void ToggleCharacter(int index) override { GetVoicePlayer().ToggleCharacter(index); }
   float GetCharacterVolume(uint32_t key, int kind) override { return GetVoicePlayer().GetCharacterVolume(key, kind); }
   void SetCharacterVolume(uint32_t key, int kind, float v) override { GetVoicePlayer().SetCharacterVolume(key, kind, v); }
+  void PlayVoiceList(int count, const char16_t* const* names) override { GetVoicePlayer().PlayList(count, names); }
 };
 
 IScreenSound* installed = nullptr;

@@ -17,6 +17,8 @@ class IScreenSound {
   virtual void ToggleCharacter(int index) = 0;
   virtual float GetCharacterVolume(uint32_t key, int kind) = 0;
   virtual void SetCharacterVolume(uint32_t key, int kind, float v) = 0;
+  // The backlog's replay: the named voices together (a null name is skipped).
+  virtual void PlayVoiceList(int count, const char16_t* const* names) = 0;
 };
 
 // The sound players, unless a test has put another in their place (null puts them back).

@@ -25,6 +25,13 @@ bool ISystemScreen::LoadSprite(const char16_t* key, UDIB& surface) {
   return LoadImageFromConfig(section, key, surface);
 }
 
+bool ISystemScreen::LoadStrip(const char16_t* key, UDIB& surface, uint32_t framesShown) {
+  if (!LoadSprite(key, surface)) return false;
+  if (surface.frameCount >= framesShown && surface.cellHeight > 0) return true;
+  surface.Release();
+  return false;
+}
+
 void ISystemScreen::BeginOpen(int32_t id, UDIB* backdropSurface, UDIB* canvasSurface, UDIB* spare) {
   backdrop = backdropSurface;
   canvas = canvasSurface;

@@ -80,6 +80,9 @@ class ISystemScreen {
  protected:
   // The common part of every Open: the surfaces, no selection and the id in the play state.
   void BeginOpen(int32_t id, UDIB* backdropSurface, UDIB* canvasSurface, UDIB* spare);
+  // LoadSprite for a strip of which the screen shows frames 0 to framesShown - 1: one declared
+  // with fewer frames, or with more than its picture has rows, is refused (released, false).
+  bool LoadStrip(const char16_t* key, UDIB& surface, uint32_t framesShown);
 
   uint8_t loaded = 0;
   uint8_t openedByScript = 0;
@@ -109,8 +112,6 @@ class UPlaceholderScreen : public ISystemScreen {
 bool HasPage(const ISystemScreen* screen);
 
 class UDataManager : public UPlaceholderScreen {};
-class UBackLog : public UPlaceholderScreen {};
-class UStatus : public UPlaceholderScreen {};
 class UDress : public UPlaceholderScreen {};
 class UFreeSight : public UPlaceholderScreen {};
 

@@ -43,7 +43,7 @@ TEST_F(Interpreter, ComputesPrecedenceAndAssociativity) {
       {u"2 + 3 * 4", 14},  {u"(2 + 3) * 4", 20},      {u"10 - 4 - 3", 3},
       {u"6 & 3 | 8", 10},  {u"1 + 1 == 2", 1},        {u"1 != 1", 0},
       {u"1 /* note */ + 2", 3}, {u"1 // + 5\n+ 2", 3}, {u"7", 7},
-      {u"2147483647 + 1", INT32_MIN}, {u"4294967297", 1}, {u"65536 * 65536", 0},
+      {u"2147483647 + 1", INT32_MIN}, {u"2147483647", INT32_MAX}, {u"65536 * 65536", 0},
   };
   for (const Case& c : cases) {
     const auto [ok, v] = Run(c.text);
@@ -54,7 +54,9 @@ TEST_F(Interpreter, ComputesPrecedenceAndAssociativity) {
 
 TEST_F(Interpreter, FailsOnWhatItCannotCarryOut) {
   for (const char16_t* text : {u"8 / 2", u"7 % 3", u"-1", u"(1 == 1)", u"1 2", u"\"s\"", u"name",
-                               u"1 + !", u"\x82\xA0", u"++5", u"5 ="}) {
+                               u"1 + !", u"\x82\xA0", u"++5", u"5 =",
+                               // Digits beyond 32 signed bits are refused, not wrapped.
+                               u"2147483648", u"4294967297", u"1 + 99999999999999999999"}) {
     EXPECT_FALSE(Run(text).first);
   }
   EXPECT_EQ(Run(u"").second, 0);  // no operand: the owner counts 0
@@ -78,6 +80,41 @@ TEST_F(Interpreter, AssignsAndIncrementsVariables) {
   EXPECT_EQ(Run(u"#zz = 3"), std::make_pair(true, 3));  // unknown name: logged, nothing written
   EXPECT_EQ(Run(u"#zz"), std::make_pair(true, 0));
   EXPECT_FALSE(Run(u"3 = 4").first);
+}
+
+TEST_F(Interpreter, AnOperandMayFollowAPostfixStep) {
+  const struct {
+    const char16_t* text;
+    int32_t value, a;
+  } cases[] = {{u"#a++ #b", 9, 5}, {u"#a-- 2", 2, 3}, {u"#a++ (#b + 1)", 10, 5}, {u"#a++ ++#b", 10, 5}};
+  for (const auto& c : cases) {
+    Var(u"#a") = 4;
+    Var(u"#b") = 9;
+    EXPECT_EQ(Run(c.text), std::make_pair(true, c.value));
+    EXPECT_EQ(Var(u"#a"), c.a);
+  }
+}
+
+TEST_F(Interpreter, ReadsAndWritesVariablesByTheirWholeName) {
+  // Two names that agree in their first 255 characters.
+  const std::u16string longName = u"#" + std::u16string(299, u'x');
+  const std::u16string cutName = u"#" + std::u16string(254, u'x');
+  testing_support::ScriptBuilder b;
+  b.AddLocal(longName);
+  b.AddLocal(cutName);
+  b.Label(u"boot");
+  b.Command(42);
+  const std::vector<uint8_t> image = b.Build();
+  CScript script;
+  ASSERT_TRUE(script.InitFromImage(image.data(), image.size()));
+  ui_.SetScript(&script);
+  *script.ReferVariable(longName.c_str()) = 7;
+  *script.ReferVariable(cutName.c_str()) = 3;
+  EXPECT_EQ(Run(longName), std::make_pair(true, 7));
+  EXPECT_EQ(Run(longName + u" = 11"), std::make_pair(true, 11));
+  EXPECT_EQ(*script.ReferVariable(longName.c_str()), 11);
+  EXPECT_EQ(*script.ReferVariable(cutName.c_str()), 3);
+  ui_.SetScript(&script_);
 }
 
 }  // namespace

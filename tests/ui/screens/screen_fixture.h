@@ -42,6 +42,11 @@ class RecordingSound final : public IScreenSound {
       }
     characterVolumes.push_back({key, kind, v});
   }
+  void PlayVoiceList(int count, const char16_t* const* names) override {
+    std::vector<std::u16string> list;
+    for (int i = 0; i < count; ++i) list.push_back(names[i] ? names[i] : u"(none)");
+    voiceLists.push_back(list);
+  }
 
   struct CharacterVolume {
     uint32_t key;
@@ -52,6 +57,7 @@ class RecordingSound final : public IScreenSound {
   float volumes[7] = {1, 1, 1, 1, 1, 1, 1};
   uint32_t mask = 0xFFFFFFFFu;
   std::vector<CharacterVolume> characterVolumes;
+  std::vector<std::vector<std::u16string>> voiceLists;
 };
 
 struct HitRect {
