@@ -28,7 +28,7 @@ class SdlDisplay final : public IDisplay {
       std::fprintf(stderr, "gvxx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
       return false;
     }
-    // Ctrl+C in a terminal ends the process as usual instead of becoming a close request.
+    // SIGINT and SIGTERM stay the application's own (they close the window; see the app).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
