@@ -1,40 +1,16 @@
 // Fuzzes the archive readers and the category scan: the input is written as an archive in a
 // scratch game folder, scanned, and every entry the scan registered is read back.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "diagnostics/log_file.h"
+#include "game_folder.h"
 #include "resources/gva_index.h"
 #include "resources/resource_manager.h"
 
-namespace {
-
-char scratch[] = "/tmp/gvxx-fuzz-resources-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::remove("graphics.gva");
-  rmdir(scratch);
-}
-
-void EnterScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  // The log lines format names taken from the input, so they are written (and thrown away).
-  GetLog().Open(u"/dev/null");
-  GetLog().SetLevel(kLogDebug);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterScratchFolder();
+  fuzzing::EnterGameFolder();
   FILE* f = std::fopen("graphics.gva", "wb");
   if (!f) return 0;
   if (size > 0) std::fwrite(data, 1, size, f);

@@ -1,12 +1,10 @@
 // Fuzzes the Ogg Vorbis reader: the input is a sound file; it is opened, measured, decoded to
 // the end twice (the second pass after a rewind, as a loop does) and loaded as a static track.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "diagnostics/log_file.h"
+#include "game_folder.h"
 #include "platform/files/files.h"
 #include "platform/sound/capture/capture_sound.h"
 #include "sound/audio_track_static.h"
@@ -15,22 +13,10 @@
 
 namespace {
 
-char scratch[] = "/tmp/gvxx-fuzz-sound-XXXXXX";
 platform::sound::CaptureSoundSystem capture;
 
-void RemoveScratchFolder() {
-  std::remove("input.ogg");
-  rmdir(scratch);
-}
-
 void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  GetLog().Open(u"/dev/null");
-  GetLog().SetLevel(kLogDebug);
+  if (!fuzzing::EnterGameFolder()) return;
   capture.recording = false;
   platform::sound::SetSoundSystem(&capture);
   GetSoundDevice().Create(nullptr);

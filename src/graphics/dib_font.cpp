@@ -29,8 +29,11 @@ bool UDIBFont::Create(int32_t pointSize, int32_t weight, const char16_t* faceNam
     return pointSize == pointSize_ && weight == weight_ && faceName && faceName_ == faceName &&
            file == requestedFontFile_;
   }
-  if (pointSize <= 0 || pointSize > kMaxPointSize || weight == 0 || !faceName || !*faceName)
+  if (pointSize == 0 || pointSize > kMaxPointSize || pointSize < -kMaxPointSize || weight == 0 || !faceName ||
+      !*faceName)
     return false;
+  // A positive size asks for a character height, a negative one for a cell height (ascent and
+  // descent) of its magnitude, as the sign of a Windows font height does.
   int32_t height = PointsToPixels(pointSize);
   main_ = platform::GetFonts().OpenFace(faceName, height, weight);
   if (!main_) {

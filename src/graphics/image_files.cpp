@@ -23,8 +23,9 @@ constexpr char kCompositionSignature[16] = "GVS-Composition";
 constexpr std::size_t kGraphicsHeaderSize = 0x40;
 constexpr std::size_t kCompositionHeaderSize = 0x20;
 constexpr std::size_t kBitmapHeaderSize = 54;
-// No picture of the games comes near this; it keeps a damaged size from asking for gigabytes.
-constexpr uint64_t kMaxPixelBytes = 128u * 1024 * 1024;
+// Pixel memory a GVS file may always take. Beyond it a file must be large enough to fill what it
+// asks for, so that a damaged size cannot ask for gigabytes while a long strip still loads.
+constexpr uint64_t kFreePixelBytes = 128u * 1024 * 1024;
 // Layers may be compositions again; deeper nesting than this is taken as damage.
 constexpr int kMaxNesting = 8;
 
@@ -95,7 +96,10 @@ bool DecodeBitmap(const uint8_t* bytes, std::size_t size, UDIB& s) {
   const uint64_t w = static_cast<uint64_t>(width), h = static_cast<uint64_t>(height);
   const uint64_t stride = bits == 32 ? w * 4 : ((w * (bits / 8) + 3) & ~uint64_t{3});
   const uint64_t surfaceBytes = w * h * (bits == 8 ? 1 : 4);
-  if (surfaceBytes > kMaxPixelBytes || stride * h > size - dataOffset) {
+  // The rows are bounded by the file itself; the last one needs its colour bytes, not its
+  // padding, which nothing reads.
+  const uint64_t rowBytes = w * (bits / 8);
+  if (surfaceBytes > UINT32_MAX || stride * (h - 1) + rowBytes > size - dataOffset) {
     LogDamaged("bitmap pixels");
     return false;
   }
@@ -231,7 +235,7 @@ bool DecodeComposition(UDIB& s, const uint8_t* bytes, std::size_t size, int dept
     return false;
   }
   const int32_t width = I16(bytes + 0x16), height = I16(bytes + 0x18);
-  if (width <= 0 || height <= 0) {
+  if (width < 0 || height < 0) {
     LogDamaged("composition size");
     return false;
   }
@@ -267,7 +271,7 @@ bool DecodeGvsBlock(UDIB& s, const uint8_t* bytes, std::size_t size, int depth, 
   const int32_t width = I16(head + 0x16), height = I16(head + 0x18);
   const uint8_t pixelType = tail[0], frameCount = middle[0x0D];
   const uint64_t bytesPerPixel = pixelType == 2 ? 1 : 4;
-  if (width <= 0 || height <= 0 ||
+  if (width < 0 || height < 0 ||
       bufferSize < static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * bytesPerPixel ||
       bufferSize > budget) {
     LogDamaged("graphics size");
@@ -294,9 +298,12 @@ bool DecodeGvsBlock(UDIB& s, const uint8_t* bytes, std::size_t size, int depth, 
   s.ReleaseChildren();
   if (!s.ReservePixels(bufferSize)) return false;
   // Runs need not cover the whole buffer; what they leave is zero, not an earlier picture.
-  std::memset(s.pixels, 0, bufferSize);
+  if (bufferSize) std::memset(s.pixels, 0, bufferSize);
   if (pixelType == 2 && !s.SetPalette(0, nullptr)) return false;
-  if (DecodeGraphics(bytes, size, nullptr, nullptr, nullptr, s.pixels, s.palette) != kGraphicsOk) {
+  // An empty picture has no buffer; its data is still checked against a buffer of no bytes.
+  uint8_t none = 0;
+  uint8_t* pixelBuffer = s.pixels ? s.pixels : &none;
+  if (DecodeGraphics(bytes, size, nullptr, nullptr, nullptr, pixelBuffer, s.palette) != kGraphicsOk) {
     LogDamaged("graphics data");
     return false;
   }
@@ -306,9 +313,17 @@ bool DecodeGvsBlock(UDIB& s, const uint8_t* bytes, std::size_t size, int depth, 
 
 }  // namespace
 
+namespace {
+
+// The most pixel bytes a block of that size can fill: a run-length code and its byte give at
+// most 129 bytes, and a picture without alpha adds one byte in four.
+uint64_t FillableBytes(std::size_t size) { return (static_cast<uint64_t>(size) / 2 + 1) * 129 * 4 / 3; }
+
+}  // namespace
+
 bool UDIB::DecodeGvs(const uint8_t* bytes, std::size_t size) {
   std::size_t extent = 0;
-  uint64_t budget = kMaxPixelBytes;
+  uint64_t budget = std::max(kFreePixelBytes, FillableBytes(size));
   if (!bytes || !DecodeGvsBlock(*this, bytes, size, 0, budget, &extent)) {
     Release();
     return false;

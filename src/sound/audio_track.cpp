@@ -2,21 +2,17 @@
 // ring filled behind the play cursor.
 #include "sound/audio_track.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
+#include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "sound/sound_device.h"
 
 namespace sound = platform::sound;
 
 namespace {
-
-// The stream and fade threads sleep on the real clock: the engine's clock may be a test's
-// manual clock, which a sleep would move.
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t CursorOf(sound::ISoundBuffer& buffer) {
   uint32_t play = 0;
@@ -154,7 +150,17 @@ void CAudioTrack::Release() {
 }
 
 bool CAudioTrack::StopFadeThread() { return fadeThread_.End(state_->fadeStopEvent, kThreadTimeoutMs); }
-bool CAudioTrack::StopStreamThread() { return streamThread_.End(state_->stopEvent, kThreadTimeoutMs); }
+bool CAudioTrack::StopStreamThread() {
+  TrackState& s = *state_;
+  if (streamThread_.Running()) {
+    // The stream thread sleeps on a point event or, parked, on the play event: the stop wakes
+    // it through them. Whoever starts the next stream clears the points first.
+    s.stopEvent.Set();
+    for (int i = 0; i < s.pointCount; ++i) s.pointEvents[i]->Set();
+    s.playEvent.Set();
+  }
+  return streamThread_.End(s.stopEvent, kThreadTimeoutMs);
+}
 
 bool CAudioTrack::StopAndEndThreads() {
   TrackState& s = *state_;
@@ -255,7 +261,9 @@ int32_t CAudioTrack::Play(float fadeSeconds) {
   } else {
     SetVolume(s.volume.load());
   }
-  return s.buffer->Play(streamThread_.Running() ? sound::kPlayLooping : 0);
+  int32_t hr = s.buffer->Play(streamThread_.Running() ? sound::kPlayLooping : 0);
+  s.playEvent.Set();
+  return hr;
 }
 
 int32_t CAudioTrack::FadeOut(float seconds) {
@@ -366,17 +374,14 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
   const uint32_t ring = s.pointOffsets[n - 1] + seg;
   const uint16_t bits = s.format.bitsPerSample;
   int i = static_cast<int>(n * 0.5 + 0.5);
-  double expectedBytes = static_cast<double>(s.format.avgBytesPerSec) * s.duration;
-  const uint32_t expected = expectedBytes >= 4294967295.0 ? 0xFFFFFFFFu
-                            : expectedBytes > 0.0        ? static_cast<uint32_t>(expectedBytes)
-                                                         : 0u;
   uint32_t u = 0;
   uint32_t last = 0;
   bool primed = false;
   buffer->SetCurrentPosition(0);
   s.playedBytes = 0;
-  // The end guard compares what the cursor passed with the length of every pass written, not of
-  // one pass: a sound played n more times would otherwise lose the end of its last pass.
+  // The end guard compares what the cursor passed with what every pass really wrote, not with
+  // the stated length of one pass: a sound played n more times would otherwise lose the end of
+  // its last pass, and a length rounded down would cut a few samples of every sound.
   uint64_t played = 0;
   uint64_t written = 0;
   auto count = [&](uint32_t cursor) {
@@ -385,12 +390,34 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
     played += step;
     last = cursor;
   };
+  // A stopped buffer fires no point: the thread parks until the next play or the stop, instead
+  // of waking to look. False when the stop came.
+  auto park = [&] {
+    for (;;) {
+      s.playEvent.Reset();
+      if (s.stopEvent.IsSet()) return false;
+      if (BufferPlaying(*buffer)) return true;
+      ++s.streamWaits;
+      s.playEvent.WaitForever();
+    }
+  };
+  // Waits up to 100 ms for a point; a time-out on a stopped buffer parks. False when the point
+  // was not reached (the caller looks again).
+  auto wait = [&](platform::ManualResetEvent& point) {
+    if (point.IsSet()) return true;
+    ++s.streamWaits;
+    if (point.Wait(100)) return true;
+    if (!BufferPlaying(*buffer)) park();
+    return false;
+  };
 
   for (;;) {
     s.decoder.Rewind();
     const void* data = nullptr;
     uint32_t bytes = 0;
+    uint64_t passBytes = 0;
     while (s.decoder.Decode(&data, &bytes)) {
+      passBytes += bytes;
       if (s.stopEvent.IsSet()) {
         s.decoder.Consume();
         return;
@@ -407,32 +434,48 @@ void CAudioTrack_OGG::StreamOgg(TrackState& s) {
         const uint8_t* p = static_cast<const uint8_t*>(data);
         uint32_t remaining = bytes;
         while (remaining > 0) {
-          if (s.pointEvents[i]->Wait(100)) {
-            uint32_t cursor = CursorOf(*buffer);
-            count(cursor);
-            const uint32_t start = s.pointOffsets[i];
-            if (cursor < start || cursor > start + seg) {
-              uint32_t before = remaining;
-              WriteData(*buffer, u, p + (bytes - before), remaining);
-              u += before - remaining;
-              if (u < start || u >= start + seg) {
-                if (u >= ring) u -= ring;
-                s.pointEvents[i]->Reset();
-                i = (i + 1) % n;
-              }
-            }
-          }
           if (s.stopEvent.IsSet()) return;
-          SleepMs(1);
+          const uint32_t start = s.pointOffsets[i];
+          // The cursor plays segment i while it lies in [start, start + seg).
+          auto inside = [&](uint32_t cursor) { return cursor >= start && cursor - start < seg; };
+          if (!wait(*s.pointEvents[i])) continue;
+          uint32_t cursor = CursorOf(*buffer);
+          count(cursor);
+          if (!inside(cursor)) {
+            const uint32_t wrote = WriteData(*buffer, u, p + (bytes - remaining), remaining);
+            // A write that fails even after a restore is skipped, not tried again at once.
+            if (wrote == 0) remaining = 0;
+            u += wrote;
+            if (u < start || u >= start + seg) {
+              if (u >= ring) u -= ring;
+              s.pointEvents[i]->Reset();
+              i = (i + 1) % n;
+            }
+            continue;
+          }
+          // The cursor still plays this segment: sleep until it reaches the next point. That
+          // point's event is cleared first, and set again when the cursor passed it meanwhile.
+          std::shared_ptr<platform::ManualResetEvent>& next = s.pointEvents[(i + 1) % n];
+          next->Reset();
+          cursor = CursorOf(*buffer);
+          count(cursor);
+          if (!inside(cursor)) {
+            next->Set();
+          } else {
+            wait(*next);
+          }
         }
       }
       s.decoder.Consume();
     }
     // End of one pass.
-    written += expected;
+    written += passBytes;
     s.readyEvent.Set();
-    while (!BufferPlaying(*buffer)) {
-      if (s.stopEvent.Wait(10)) return;
+    if (!BufferPlaying(*buffer) && !park()) return;
+    // A file with headers but no audio would rewind for ever without writing a sample.
+    if (passBytes == 0) {
+      GetLog().Print(kLogWarning, u"CAudioTrack::Stream : 音声データがありません\n");
+      break;
     }
     if (s.loopCount == 0) break;
     if (s.loopCount > 0) s.loopCount.fetch_sub(1);

@@ -43,12 +43,16 @@ struct TrackState {
   platform::ManualResetEvent stopEvent;
   platform::ManualResetEvent fadeStopEvent;
   platform::ManualResetEvent readyEvent;
+  // Set by every play, so that a stream thread parked on a stopped buffer goes on.
+  platform::ManualResetEvent playEvent;
   OggDecoder decoder;
   float duration = 0.0f;
   std::atomic<float> volume{1.0f};
   std::atomic<float> fadeSeconds{0.0f};
   std::atomic<int32_t> loopCount{0};
   std::atomic<uint32_t> playedBytes{0};
+  // Times the stream thread went to sleep, to show that it waits on its events instead of polling.
+  std::atomic<uint32_t> streamWaits{0};
 };
 
 class CAudioTrack {
@@ -84,6 +88,7 @@ class CAudioTrack {
   void SetLoopCount(int32_t n) { state_->loopCount = n; }
   int32_t GetLoopCount() const { return state_->loopCount; }
   uint32_t GetPlayedBytes() const { return state_->playedBytes.load(); }
+  uint32_t GetStreamWaits() const { return state_->streamWaits.load(); }
   bool IsStreaming() const { return streamThread_.Running(); }
   bool IsFading() const { return fadeThread_.Running(); }
   const platform::sound::WaveFormat& GetFormat() const { return state_->format; }

@@ -42,6 +42,13 @@ void OggDecoder::Rewind() {
     ogg_stream_clear(&stream_);
     streamReady_ = false;
   }
+  // The synthesis starts afresh too: kept, it would overlap the last block of the pass before
+  // with the first of the next, and every later pass would be longer and differ at its start.
+  if (vorbisReady_) {
+    vorbis_synthesis_restart(&dsp_);
+    needPacket_ = true;
+    pending_ = 0;
+  }
   source_.handle.Seek(static_cast<int64_t>(source_.base), SEEK_SET);
   ReadPage();
 }

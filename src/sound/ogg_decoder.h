@@ -22,6 +22,8 @@ class OggDecoder {
   // Clears any previous state, reads the handle from its current position (not owned) and reads
   // the three headers; false for an invalid handle or headers that are not Vorbis.
   bool Open(ResourceHandle handle);
+  // Back to the start of the entry with the synthesis restarted, so that every pass decodes the
+  // same samples.
   void Rewind();
   // 1 when a page was taken; <= 0 otherwise, -1 at once after the end.
   int ReadPage();

@@ -1,6 +1,7 @@
 // The voice player.
 #include "sound/voice_player.h"
 
+#include "diagnostics/log_file.h"
 #include "platform/text/text.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
@@ -55,9 +56,9 @@ void CVoicePlayer::ReadCharacterTable(bool volumesOnly) {
     defaultMask_ = GetConfigUnsigned(section, u"voice ex mask");
   }
   for (std::size_t i = 0; i < characters_.size(); ++i) {
-    const char16_t* value = ConfigSection::GetString(section, platform::text::Format(u"voice%02d", static_cast<int>(i + 1)));
-    if (!value) continue;
-    std::u16string base = value;
+    // The companions are named after the table key ("voice01 mask"), as the extra entry's are
+    // after "voice ex", not after the character the key names.
+    const std::u16string base = platform::text::Format(u"voice%02d", static_cast<int>(i + 1));
     if (!volumesOnly) characters_[i].mask = GetConfigUnsigned(section, base + u" mask");
     characters_[i].voice = VolumeSetting(section, base + u" voice");
     characters_[i].bgv = VolumeSetting(section, base + u" bgv");
@@ -141,8 +142,14 @@ bool CVoicePlayer::PlayOnChannel(int kind, VoiceChannel& channel, const char16_t
     if (channel.voice.track && channel.voice.track->IsPlaying() && !channel.keepBgv) channel.bgvMuted = true;
     volume = BgvVolumeOf(channel) * (channel.bgvMuted ? 0.0f : kindVolumes_[1]);
   }
+  // A file that cannot be opened fails here: the track would otherwise wait the whole ready
+  // time on every play for a stream that never starts.
+  if (slot.track->Open(std::move(handle)) < 0) {
+    GetLog().Print(kLogWarning, u"CVoicePlayer::PlayOnChannel : 音声が開けません : %s\n", name);
+    slot.name.clear();
+    return false;
+  }
   slot.name = name;
-  slot.track->Open(std::move(handle));
   slot.track->SetLoopCount(isVoice ? 0 : -1);
   slot.track->SetVolume(volume);
   slot.track->SetPan(channel.pan);
@@ -345,7 +352,10 @@ void CVoicePlayer::PlayList(int count, const char16_t* const* names) {
     if (!handle) continue;
     auto track = std::make_unique<CAudioTrack_OGG>();
     if (!track->Init()) continue;
-    track->Open(std::move(handle));
+    if (track->Open(std::move(handle)) < 0) {
+      GetLog().Print(kLogWarning, u"CVoicePlayer::PlayList : 音声が開けません : %s\n", names[i]);
+      continue;
+    }
     int index = CharacterIndex(VoiceKeyOf(names[i]));
     track->SetVolume(kindVolumes_[0] * (index >= 0 ? characters_[index].voice : defaultVoice_));
     track->Play(0.0f);

@@ -149,14 +149,14 @@ TEST_F(ApplicationTest, MessagesDrainBeforeFramesAndTheFrameRateIsReportedEveryS
       GetGVXXCore()->SetShowFps(true);
     }
     // No frame runs while a message waits: the first one is pass 5.
-    EXPECT_EQ(headless.display.frames.size(), pass <= 5 ? 0u : 1u) << pass;
+    EXPECT_EQ(headless.display.presentCount, pass <= 5 ? 0u : 1u) << pass;
   };
   EXPECT_EQ(WinMain(kShowNormal, &options), 0);
   // Passes 0-4 handle the messages; the first frame (pass 5) reports at once, then 1000 frames
   // of 1 ms each make the next report on pass 1005.
   std::vector<std::u16string> expect{u"GVXX 体験版", u"GVXX 体験版[0fps]", u"GVXX 体験版[1000fps]"};
   EXPECT_EQ(headless.display.titles, expect);
-  ASSERT_EQ(headless.display.frames.size(), 1u);
+  ASSERT_EQ(headless.display.presentCount, 1u);
   EXPECT_EQ(headless.display.frames[0].width, 640);
 }
 

@@ -92,7 +92,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
 
   // The cross-fade, stepped on the following frames until its 500 ms are over (or shown at once
   // while the effects are not there).
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->Update();
   EXPECT_FALSE(core->IsSceneUnpresented());
   for (int i = 0; i < 30 && core->IsTransitionRunning(); ++i) {
@@ -100,7 +100,7 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
     core->Update();
   }
   EXPECT_FALSE(core->IsTransitionRunning());
-  ASSERT_GT(headless.display.frames.size(), before);
+  ASSERT_GT(headless.display.presentCount, before);
   // Under the grayscale filter every picture the layers drew is grey.
   const auto& faded = headless.display.frames.back();
   EXPECT_EQ(faded.width, 800);
@@ -114,16 +114,16 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
   // The rule wipe, the stop, the Nop; then the flash presents the white work surface once.
   std::size_t flashFrom = 0;
   for (int i = 0; i < 60; ++i) {
-    flashFrom = headless.display.frames.size();
+    flashFrom = headless.display.presentCount;
     core->Update();
     clock.clock.Advance(20);
-    if (headless.display.frames.size() == flashFrom + 2 && !core->IsTransitionRunning() &&
-        Pixel(headless.display.frames[flashFrom], 400, 300) == 0xFFFFFFFFu)
+    if (headless.display.presentCount == flashFrom + 2 && !core->IsTransitionRunning() &&
+        Pixel(*headless.display.Presented(flashFrom), 400, 300) == 0xFFFFFFFFu)
       break;
   }
-  ASSERT_EQ(headless.display.frames.size(), flashFrom + 2);
-  EXPECT_EQ(Pixel(headless.display.frames[flashFrom], 0, 0), 0xFFFFFFFFu);
-  EXPECT_NE(Pixel(headless.display.frames[flashFrom + 1], 400, 300), 0xFFFFFFFFu);
+  ASSERT_EQ(headless.display.presentCount, flashFrom + 2);
+  EXPECT_EQ(Pixel(*headless.display.Presented(flashFrom), 0, 0), 0xFFFFFFFFu);
+  EXPECT_NE(Pixel(*headless.display.Presented(flashFrom + 1), 400, 300), 0xFFFFFFFFu);
 
   // The sound commands keep their books while the players play nothing.
   for (int i = 0; i < 9; ++i) core->Update();

@@ -69,9 +69,9 @@ class CoreFrameTest : public CoreTest {
 }  // namespace
 
 TEST_F(CoreFrameTest, RedrawAllPresentsTheSceneAndLeavesItInTheBackSurface) {
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->RedrawAll(core->GetFrameSurface(), core->GetBackSurface());
-  ASSERT_EQ(headless.display.frames.size(), before + 1);
+  ASSERT_EQ(headless.display.presentCount, before + 1);
   const auto& shown = headless.display.frames.back();
   EXPECT_EQ(shown.width, kWidth);
   // Top-left is the background, (25, 15) the first image, (105, 65) the second.
@@ -143,19 +143,19 @@ TEST_F(CoreFrameTest, WaitModeRedrawsAMovingLayerAndPresentsOnlyWhileItChanges) 
   core->SetWaitDeadline(kWaitUntilIdle);
   // A straight move of the first image to (60, 40) over 0.5 s.
   core->GetLayerManager().StartAction(1, 0, 5, 60, 40, 0);
-  std::size_t presented = headless.display.frames.size();
+  std::size_t presented = headless.display.presentCount;
   int steps = 0;
   for (int frame = 0; frame < 60 && p.coreMode == kModeWait; ++frame) {
     clock.clock.Advance(16);
     core->Update();
-    if (headless.display.frames.size() > presented) {
+    if (headless.display.presentCount > presented) {
       ++steps;
-      presented = headless.display.frames.size();
+      presented = headless.display.presentCount;
       // Every presented step equals a full redraw of the scene as it stands.
       // A copy: the full redraw below presents too and may move the recorded frames.
       const auto shown = headless.display.frames.back();
       const std::vector<uint8_t> full = FullRedraw();
-      presented = headless.display.frames.size();
+      presented = headless.display.presentCount;
       UDIB flipped;
       ASSERT_TRUE(flipped.Create(kWidth, kHeight, 0));
       for (int y = 0; y < kHeight; ++y)
@@ -169,12 +169,12 @@ TEST_F(CoreFrameTest, WaitModeRedrawsAMovingLayerAndPresentsOnlyWhileItChanges) 
   EXPECT_EQ(p.coreMode, kModeScript);
   EXPECT_EQ(core->GetLayerManager().GetNode(1)->Basic()->GetX(), 60);
   p.coreMode = kModeClickWait;
-  const std::size_t after = headless.display.frames.size();
+  const std::size_t after = headless.display.presentCount;
   for (int i = 0; i < 5; ++i) {
     clock.clock.Advance(16);
     core->Update();
   }
-  EXPECT_EQ(headless.display.frames.size(), after);
+  EXPECT_EQ(headless.display.presentCount, after);
 }
 
 TEST_F(CoreFrameTest, TheLayersStandStillWhileAScreenIsOpen) {
@@ -221,15 +221,15 @@ TEST_F(CoreFrameTest, AScriptedTransitionPresentsItsNewSceneAtOnce) {
   core = std::make_unique<CGVXXCoreBasic>();
   ASSERT_TRUE(core->Init());
 
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->Update();  // the image command: the scene changes, nothing is shown
-  EXPECT_EQ(headless.display.frames.size(), before);
+  EXPECT_EQ(headless.display.presentCount, before);
   EXPECT_TRUE(core->IsSceneUnpresented());
   core->Update();  // the transition starts
   EXPECT_TRUE(core->IsTransitionRunning());
   clock.clock.Advance(600);
   core->Update();  // it has run out: the new scene is presented
-  ASSERT_EQ(headless.display.frames.size(), before + 1);
+  ASSERT_EQ(headless.display.presentCount, before + 1);
   EXPECT_FALSE(core->IsTransitionRunning());
   EXPECT_FALSE(core->IsSceneUnpresented());
   const std::vector<uint32_t> bg = Pattern(kWidth, kHeight, 1);

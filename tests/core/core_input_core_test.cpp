@@ -65,14 +65,14 @@ TEST_F(CoreInputOnCoreTest, RightButtonInSelectHidesTheWindowsAndTheNextShowsThe
   StartWithButtons();
   GetMainWindow().active = 1;
   GetSystemParameter().coreMode = kModeSelect;
-  const std::size_t presented = headless.display.frames.size();
+  const std::size_t presented = headless.display.presentCount;
   core->PushButton(66);
   EXPECT_TRUE(GetPlayFlags().current & kPlayWindowsHidden);
-  EXPECT_EQ(headless.display.frames.size(), presented + 1);
+  EXPECT_EQ(headless.display.presentCount, presented + 1);
   core->Update();  // a new frame takes a new key
   core->PushButton(66);
   EXPECT_FALSE(GetPlayFlags().current & kPlayWindowsHidden);
-  EXPECT_EQ(headless.display.frames.size(), presented + 2);
+  EXPECT_EQ(headless.display.presentCount, presented + 2);
 }
 
 TEST_F(CoreInputOnCoreTest, ArrowsMoveTheCursorInsideTheGame) {

@@ -104,7 +104,7 @@ TEST_F(CoreMessagesTest, AMessageIsTypedIntoTheWindowAndWaitsForTheClick) {
   EXPECT_TRUE(w.IsVisible());
   EXPECT_EQ(w.MessageText().Text(), u"ABCD");
   EXPECT_EQ(Core().autoWaitMs, 1u * 10u * 4u);
-  const std::size_t presented = headless.display.frames.size();
+  const std::size_t presented = headless.display.presentCount;
   EXPECT_GE(presented, 1u);
 
   TypeOut();
@@ -216,16 +216,16 @@ TEST_F(CoreMessagesTest, ASyncGroupFillsRowsAndWaitsForItsLongestMember) {
   Core().autoWaitMs = 5000;  // what the message before the group waited does not count
   Core().syncSize = 3;
   Core().syncCounter = 2;
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->Update();
   EXPECT_EQ(Mode(), kModeScript);
   EXPECT_EQ(Core().autoWaitMs, 100u);
   core->Update();
   EXPECT_EQ(Mode(), kModeScript);
-  EXPECT_EQ(headless.display.frames.size(), before);  // nothing presented inside the group
+  EXPECT_EQ(headless.display.presentCount, before);  // nothing presented inside the group
   core->Update();
   EXPECT_EQ(Mode(), kModeMessage);
-  EXPECT_EQ(headless.display.frames.size(), before + 1);
+  EXPECT_EQ(headless.display.presentCount, before + 1);
   EXPECT_EQ(Core().autoWaitMs, 100u);
   const auto& rows = Core().Window()->Rows();
   ASSERT_EQ(rows.size(), 3u);
@@ -314,11 +314,11 @@ TEST_F(CoreMessagesTest, AutoExButtonTogglesTheModeAndItsCountdown) {
 TEST_F(CoreMessagesTest, CompleteMessageShowsTheRestAndBeginsTheWait) {
   Start({{u"ABCDEFGH", u""}});
   core->Update();
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->CompleteMessage();
   EXPECT_EQ(Core().Window()->MessageText().RevealIndex(), 8u);
   EXPECT_EQ(Mode(), kModeClickWait);
-  EXPECT_EQ(headless.display.frames.size(), before + 1);
+  EXPECT_EQ(headless.display.presentCount, before + 1);
   // The voice button finds no voice to replay.
   core->OnVoiceButton();
   EXPECT_EQ(GetSystemParameter().voicePlaying, 0);

@@ -57,7 +57,7 @@ class CoreTransitionsTest : public CoreTest {
     MmxAvailable = false;
   }
   TransitionCore& Core() { return static_cast<TransitionCore&>(*core); }
-  std::size_t Frames() const { return headless.display.frames.size(); }
+  std::size_t Frames() const { return headless.display.presentCount; }
 
   platform::ForcedCpuState previousCpu;
 };

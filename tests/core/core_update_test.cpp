@@ -139,9 +139,9 @@ TEST_F(CoreTest, CtrlSkipEndsWhenCtrlIsReleasedOutsideScriptMode) {
 
 TEST_F(CoreTest, ScriptModeRunsTheScriptAndDoesNotPresent) {
   StartCore();
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   for (int i = 0; i < 10; ++i) core->Update();
-  EXPECT_EQ(headless.display.frames.size(), before);
+  EXPECT_EQ(headless.display.presentCount, before);
   EXPECT_TRUE(PendingCloses().empty());
 }
 
@@ -188,9 +188,9 @@ TEST_F(CoreTest, ModesAboveTenAndIdleDoNothingAfterTheCommonSteps) {
   StartCore();
   for (int mode : {static_cast<int>(kModeIdle), 11, 1000}) {
     GetSystemParameter().coreMode = mode;
-    const std::size_t before = headless.display.frames.size();
+    const std::size_t before = headless.display.presentCount;
     core->Update();
-    EXPECT_EQ(headless.display.frames.size(), before) << mode;
+    EXPECT_EQ(headless.display.presentCount, before) << mode;
     EXPECT_TRUE(PendingCloses().empty());
   }
 }
@@ -198,21 +198,21 @@ TEST_F(CoreTest, ModesAboveTenAndIdleDoNothingAfterTheCommonSteps) {
 TEST_F(CoreTest, ATransitionRunsOutOnTheClockAndPresentsTheNewScene) {
   StartCore();
   GetSystemParameter().transitionsEnabled = 1;
-  const std::size_t before = headless.display.frames.size();
+  const std::size_t before = headless.display.presentCount;
   core->StartTransition(2, 500.0);
   EXPECT_TRUE(core->IsTransitionRunning());
   clock.clock.Advance(501);
   core->Update();
   EXPECT_FALSE(core->IsTransitionRunning());
-  EXPECT_EQ(headless.display.frames.size(), before + 1);
+  EXPECT_EQ(headless.display.presentCount, before + 1);
 }
 
 TEST_F(CoreTest, PaintPresentsTheLastFrameAgain) {
   StartCore();
   core->Present(nullptr);
   core->Present(nullptr);
-  ASSERT_GE(headless.display.frames.size(), 2u);
-  const auto& a = headless.display.frames[headless.display.frames.size() - 2];
+  ASSERT_GE(headless.display.presentCount, 2u);
+  const auto& a = *headless.display.Presented(headless.display.presentCount - 2);
   const auto& b = headless.display.frames.back();
   EXPECT_EQ(a.pixels, b.pixels);
   EXPECT_EQ(b.width, 800);

@@ -102,7 +102,7 @@ TEST_F(EngineRun, StartsCountsFramesPresentsAndLogs) {
                                            u"テスト 体験版[1000fps]"};
   EXPECT_EQ(headless.display.titles, expectTitles);
 
-  ASSERT_EQ(headless.display.frames.size(), 1u);
+  ASSERT_EQ(headless.display.presentCount, 1u);
   const auto& frame = headless.display.frames[0];
   EXPECT_EQ(frame.width, 640);
   EXPECT_EQ(frame.height, 480);
@@ -142,7 +142,7 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   ASSERT_FALSE(headless.display.titles.empty());
   EXPECT_EQ(headless.display.titles[0], u"GVXX サンプル 体験版");
   // The first paint, then whatever the story's first commands present.
-  ASSERT_GE(headless.display.frames.size(), 1u);
+  ASSERT_GE(headless.display.presentCount, 1u);
   for (const auto& frame : headless.display.frames) EXPECT_EQ(frame.width, 800);
   EXPECT_TRUE(dir.Exists("gvxx.log"));
 }

@@ -2,6 +2,8 @@
 // does itself, the destination clip, the scaled and rotated steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -265,6 +267,88 @@ TEST(Blt, RotatedLargePicturesStayBounded) {
     ASSERT_TRUE(dst.Create(64, 64, 0));
     dst.Blt(kBlendAlpha, 0, 0, src, nullptr, 0);
     EXPECT_LE(ScratchBuffer::WorkPixels().Capacity(), 64u * 1024 * 1024 + 16);
+  }
+}
+
+// The rotated blit from its formulas: the spans of the projected quad row by row, and for each
+// pixel the texel at ceil(u × width − 0.4), ceil(v × height − 0.4) of the cell, counted from its
+// bottom row. The quad is checked against the turn and projection of the cell's corners.
+TEST(Blt, RotatedPixelsTakeTheTexelsTheirFormulasName) {
+  struct Case {
+    float ax, ay, az, scale;
+  } cases[] = {{20, 0, 30, 1}, {0, 50, 0, 1}, {0, 0, 75, 1.5f}, {35, 200, 10, 0.8f}};
+  const int cw = 20, ch = 16;
+  for (const Case& c : cases) {
+    UDIB src = Pattern(cw, ch);
+    src.angleX = c.ax;
+    src.angleY = c.ay;
+    src.angleZ = c.az;
+    src.scale = c.scale;
+    src.Setup3D();
+    ASSERT_TRUE(src.is3D);
+    // The corners: (±hw − 0.5, ±hh − 0.5) scaled, turned about x, y and z, seen from 500.
+    const float corners[4][2] = {{-10.5f, -8.5f}, {9.5f, -8.5f}, {9.5f, 7.5f}, {-10.5f, 7.5f}};
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+      double x = corners[i][0] * c.scale, y = corners[i][1] * c.scale, z = 0;
+      const double rx = c.ax * 3.1415927 / 180, ry = c.ay * 3.1415927 / 180, rz = c.az * 3.1415927 / 180;
+      double y1 = std::cos(rx) * y - std::sin(rx) * z, z1 = std::cos(rx) * z + std::sin(rx) * y;
+      double x2 = std::cos(ry) * x - std::sin(ry) * z1, z2 = std::cos(ry) * z1 + std::sin(ry) * x;
+      double x3 = std::cos(rz) * x2 + std::sin(rz) * y1, y3 = std::cos(rz) * y1 - std::sin(rz) * x2;
+      px[i] = static_cast<float>(500 * x3 / (z2 + 500));
+      py[i] = static_cast<float>(500 * y3 / (z2 + 500));
+      ASSERT_NEAR(src.quad[i].x, px[i], 1e-3) << i;
+      ASSERT_NEAR(src.quad[i].y, py[i], 1e-3) << i;
+    }
+    const QuadVertex* q = src.quad;
+    float minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
+    for (int i = 0; i < 4; ++i) {
+      minX = std::min(minX, q[i].x);
+      maxX = std::max(maxX, q[i].x);
+      minY = std::min(minY, q[i].y);
+      maxY = std::max(maxY, q[i].y);
+    }
+    const int w = static_cast<int>(maxX - minX), h = static_cast<int>(maxY - minY);
+    std::vector<uint32_t> expected(static_cast<std::size_t>(w) * h, 0);
+    const uint32_t* texels = src.GetPixels32();
+    for (float y = minY; y <= maxY; y += 1.0f) {
+      const int row = static_cast<int>(y - minY);
+      if (row < 0 || row >= h) continue;
+      float left = maxX, right = minX, lu = 0, lv = 0, ru = 0, rv = 0;
+      for (int i = 0; i < 4; ++i) {
+        const QuadVertex& p0 = q[i];
+        const QuadVertex& p1 = q[(i + 1) % 4];
+        if (p1.y - p0.y == 0) continue;
+        const float t = (y - p0.y) / (p1.y - p0.y);
+        if (t < 0 || t > 1) continue;
+        const float x = p0.x + t * (p1.x - p0.x);
+        const float u = p0.u + t * (p1.u - p0.u), v = p0.v + t * (p1.v - p0.v);
+        if (x <= left) left = x, lu = u, lv = v;
+        if (x >= right) right = x, ru = u, rv = v;
+      }
+      if (right - left == 0) continue;
+      for (float x = left; x <= right; x += 1.0f) {
+        const int column = static_cast<int>(x - minX);
+        if (column < 0 || column >= w) continue;
+        const float t = (x - left) / (right - left);
+        const float u = lu + t * (ru - lu), v = lv + t * (rv - lv);
+        const float sc = std::ceil(u * cw - 0.4f), sr = std::ceil(v * ch - 0.4f);
+        if (sc >= 0 && sc < cw && sr >= 0 && sr < ch) expected[static_cast<std::size_t>(row) * w + column] = texels[static_cast<int>(sr) * cw + static_cast<int>(sc)];
+      }
+    }
+    UDIB dst;
+    ASSERT_TRUE(dst.Create(80, 80, 0));
+    ASSERT_TRUE(dst.Blt(kBlendCopy, 30, 30, src, nullptr, 0));
+    const int ox = 30 + (cw - w) / 2, oy = 30 + (ch - h) / 2;
+    int differing = 0, drawn = 0;
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j) {
+        const uint32_t v = dst.GetPixels32()[(80 - h - oy + i) * 80 + ox + j];
+        differing += v != expected[static_cast<std::size_t>(i) * w + j];
+        drawn += v != 0;
+      }
+    EXPECT_EQ(differing, 0) << c.ax << " " << c.ay << " " << c.az;
+    EXPECT_GT(drawn, 150) << c.ax << " " << c.ay << " " << c.az;
   }
 }
 

@@ -470,6 +470,44 @@ TEST(EffectTriangles, StarsShowTheNewPictureInsideAndTheOldOutside) {
   EXPECT_EQ(out[0], 0x11111111u);
 }
 
+// The turn of both stars, from their vertex formulas: the point 85 % of the way from the centre
+// to each vertex shows the new picture, and the same point mirrored about the centre's column,
+// where a star turned the other way would have its tips, still shows the old one.
+TEST(EffectTriangles, StarsTurnTheWayTheirFormulasSay) {
+  const int32_t w = 301, h = 251;
+  CEffect e(w, h);
+  const Buffer from(static_cast<std::size_t>(w) * h, 0x11111111u), to(static_cast<std::size_t>(w) * h, 0x22222222u);
+  auto sine = [](int32_t k) {
+    const float angle = static_cast<float>(k & 255) * 3.1415927f / 128.0f;
+    return static_cast<int32_t>(255.0 * std::sin(static_cast<double>(angle)));
+  };
+  const int32_t offsets[6] = {0, 85, -86, 42, 128, -43};
+  // a = 22 turns the star back 11 steps and a = 11 the swirl forward 11: half the spacing of
+  // the tips, so a star mirrored in its turn would show notches where these show tips.
+  for (bool swirl : {false, true}) {
+    const int32_t a = swirl ? 11 : 22;
+    const int32_t radius = swirl ? 4 * a : 3 * a;
+    const int32_t turn = swirl ? a : -(a >> 1);
+    const int32_t cx = (w >> 1) + (swirl ? (sine(4 * a) * 4 * a) >> 10 : 0);
+    const int32_t cy = (h >> 1) + (swirl ? (sine(4 * a + 64) * 4 * a) >> 10 : 0);
+    Buffer out(from.size(), 0);
+    if (swirl) {
+      e.SwirlStarWipe(out.data(), from.data(), to.data(), a);
+    } else {
+      e.StarWipe(out.data(), from.data(), to.data(), a);
+    }
+    for (int32_t o : offsets) {
+      const int32_t side = (sine(turn + o) * radius) >> 8;
+      const int32_t vx = swirl ? cx + side : cx - side;
+      const int32_t vy = cy + ((sine(turn + o + 64) * radius) >> 8);
+      const int32_t px = cx + static_cast<int32_t>(std::lround(0.85 * (vx - cx)));
+      const int32_t py = cy + static_cast<int32_t>(std::lround(0.85 * (vy - cy)));
+      EXPECT_EQ(out[static_cast<std::size_t>(py) * w + px], 0x22222222u) << swirl << " tip " << o;
+      EXPECT_EQ(out[static_cast<std::size_t>(py) * w + (2 * cx - px)], 0x11111111u) << swirl << " notch " << o;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tile flip
 
@@ -522,6 +560,52 @@ TEST(EffectTiles, TileFlipStartsAtTheBottomLeftDiagonals) {
   EXPECT_TRUE(tileIs(out, 0, 0, to));
   EXPECT_GT(e.TileAngle(7), 90.0f);
   EXPECT_LT(e.TileAngle(7), 170.0f);
+}
+
+// Every pixel of the flip from its formulas: the angle of each diagonal, the squash along the
+// tile's diagonal, the front half from the old picture and the back half from the new one,
+// mirrored across the tile's other diagonal. Edge tiles are cut on the right and at the top.
+TEST(EffectTiles, TileFlipMapsEveryPixelAsItsFormulasSay) {
+  const int32_t w = 130, h = 70, across = 3, down = 2, diagonals = across + down;
+  CEffect e(w, h);
+  const Buffer from = Random(static_cast<std::size_t>(w) * h, 40), to = Random(static_cast<std::size_t>(w) * h, 41);
+  const float s45 = std::sin(0.7853981f), c45 = std::cos(0.7853981f);
+  for (int32_t a : {40, 100, 128, 150, 200}) {
+    Buffer expected(from.size(), 0);
+    const float o = static_cast<float>((diagonals + 35) * a * 5) / 255.0f;
+    for (int32_t ty = 0; ty < down; ++ty)
+      for (int32_t tx = 0; tx < across; ++tx) {
+        const float angle = std::min(std::max(o - 5.0f * static_cast<float>(tx + ty), 0.0f), 180.0f);
+        auto inPicture = [&](int32_t col, int32_t row) { return tx * 64 + col < w && ty * 64 + row < h; };
+        auto at = [&](int32_t col, int32_t row) { return static_cast<std::size_t>(ty * 64 + row) * w + tx * 64 + col; };
+        for (int32_t k = -32; k < 32; ++k)
+          for (int32_t l = -32; l < 32; ++l) {
+            if (!inPicture(32 + l, 32 + k)) continue;
+            const std::size_t source = at(32 + l, 32 + k);
+            if (angle <= 10.0f || angle >= 170.0f) {
+              expected[source] = (angle <= 10.0f ? from : to)[source];
+              continue;
+            }
+            const float squash = std::cos(angle * 3.1415925f / 180.0f);
+            const float hh = squash * (c45 * static_cast<float>(l) + s45 * static_cast<float>(k));
+            const float g = static_cast<float>(k) * c45 - s45 * static_cast<float>(l);
+            int32_t col = 32 + static_cast<int32_t>(std::floor(c45 * hh - s45 * g));
+            int32_t row = 32 + static_cast<int32_t>(std::floor(c45 * g + s45 * hh));
+            if (col < 0 || col > 63 || row < 0 || row > 63) continue;
+            if (angle > 90.0f) {
+              const int32_t mirrored = 63 - row;
+              row = 63 - col;
+              col = mirrored;
+            }
+            if (inPicture(col, row)) expected[at(col, row)] = (angle > 90.0f ? to : from)[source];
+          }
+      }
+    Buffer out(from.size(), 1);
+    e.TileFlip(out.data(), from.data(), to.data(), a);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) differing += out[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "a = " << a;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -216,13 +216,21 @@ TEST_F(GlyphTest, ASecondCreateSucceedsOnlyForWhatIsAlreadyThere) {
   EXPECT_TRUE(font_.Create(14, 400, u"ＭＳ ゴシック", nullptr));
 }
 
+// Only a size of 0 is refused: a negative size asks for a cell height of its magnitude, which
+// the fonts read from a negative pixel height.
+TEST_F(GlyphTest, ANegativePointSizeAsksForACellHeight) {
+  ASSERT_TRUE(font_.Create(-12, 400, u"ＭＳ ゴシック", nullptr));
+  EXPECT_EQ(font_.PointSize(), -12);
+  EXPECT_EQ(main_->openedPixelHeight, -16);
+}
+
 TEST_F(GlyphTest, CreateRefusesMissingOrAbsurdValues) {
   EXPECT_FALSE(font_.Create(0, 400, u"ＭＳ ゴシック", nullptr));
   EXPECT_FALSE(font_.Create(12, 0, u"ＭＳ ゴシック", nullptr));
   EXPECT_FALSE(font_.Create(12, 400, nullptr, nullptr));
   EXPECT_FALSE(font_.Create(12, 400, u"", nullptr));
-  EXPECT_FALSE(font_.Create(-12, 400, u"ＭＳ ゴシック", nullptr));
   EXPECT_FALSE(font_.Create(100000, 400, u"ＭＳ ゴシック", nullptr));
+  EXPECT_FALSE(font_.Create(-100000, 400, u"ＭＳ ゴシック", nullptr));
   EXPECT_FALSE(font_.IsCreated());
   platform::GlyphMetrics m;
   std::vector<uint8_t> buffer;

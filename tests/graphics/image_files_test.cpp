@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -221,7 +222,7 @@ TEST(GvsGraphics, DamagedFilesAreRefused) {
       {"signature", &rle, [](std::vector<uint8_t>& f) { f[3] = 'x'; }},
       {"pixel type 3", &rle, [](std::vector<uint8_t>& f) { f[0x30] = 3; }},
       {"compression 2", &rle, [](std::vector<uint8_t>& f) { f[0x31] = 2; }},
-      {"width 0", &rle, [](std::vector<uint8_t>& f) { SetU16(f, 0x16, 0); }},
+      {"negative width", &rle, [](std::vector<uint8_t>& f) { SetU16(f, 0x16, 0x8000); }},
       {"negative height", &rle, [](std::vector<uint8_t>& f) { SetU16(f, 0x18, 0xFFFB); }},
       {"buffer smaller than the picture", &rle, [](std::vector<uint8_t>& f) { SetU32(f, 0x12, 7 * 5 * 4 - 1); }},
       {"huge buffer", &rle, [](std::vector<uint8_t>& f) { SetU32(f, 0x12, 0xFFFFFFF0u); }},
@@ -261,9 +262,9 @@ TEST(GvsComposition, DamagedCompositionsAreRefused) {
   more[0x11] = 3;  // a layer that is not there
   EXPECT_FALSE(DecodeExact(more, s));
   EXPECT_EQ(s.childCount, 0u);
-  std::vector<uint8_t> empty = file;
-  SetU16(empty, 0x16, 0);
-  EXPECT_FALSE(DecodeExact(empty, s));
+  std::vector<uint8_t> negative = file;
+  SetU16(negative, 0x16, 0xFFFF);
+  EXPECT_FALSE(DecodeExact(negative, s));
   // Many layers that each claim a big buffer do not add up to a huge allocation.
   GvsPicture big = Picture(0, 1, 2, 2);
   big.pixelBufferSize = 100u * 1024 * 1024;
@@ -322,10 +323,91 @@ TEST(Bitmap, DamagedBitmapsAreRefused) {
     EXPECT_FALSE(DecodeExact(f, s)) << c.what;
     EXPECT_EQ(s.pixels, nullptr) << c.what;
   }
-  for (std::size_t n = 0; n < good.size(); ++n) {
+  // Every prefix that cuts into the colour bytes is refused (the last row's padding may be
+  // missing: see below).
+  for (std::size_t n = 0; n < good.size() - 3; ++n) {
     UDIB s;
     EXPECT_FALSE(DecodeExact(std::vector<uint8_t>(good.begin(), good.begin() + n), s)) << n;
   }
+}
+
+// What is whole is read: a bitmap that ends after its last row's colour bytes, a GVS picture or
+// canvas of no pixels, and a strip longer than 128 MiB whose file can fill it.
+TEST(Pictures, WholePicturesAreReadWhateverTheirSize) {
+  std::vector<uint8_t> rows24;
+  for (int i = 0; i < 3 * 2 * 3; ++i) rows24.push_back(static_cast<uint8_t>(i + 1));
+  const std::vector<uint8_t> f24 = BuildBitmap(3, 2, 24, rows24);
+  for (std::size_t cut = 0; cut <= 3; ++cut) {
+    UDIB s;
+    ASSERT_TRUE(DecodeExact(std::vector<uint8_t>(f24.begin(), f24.end() - cut), s)) << cut;
+    EXPECT_EQ(s.GetPixels32()[3], 0xFF0C0B0Au) << cut;
+    EXPECT_EQ(s.GetPixels32()[5], 0xFF121110u) << cut;
+  }
+  std::vector<uint8_t> rows8 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const std::vector<uint8_t> f8 = BuildBitmap(5, 2, 8, rows8, std::vector<uint8_t>(16, 1));
+  UDIB s8;
+  ASSERT_TRUE(DecodeExact(std::vector<uint8_t>(f8.begin(), f8.end() - 3), s8));
+  EXPECT_EQ(s8.pixels[9], 10);
+  EXPECT_FALSE(DecodeExact(std::vector<uint8_t>(f8.begin(), f8.end() - 4), s8));
+
+  // No pixels: a 0 x 0 picture, and a 0 x 0 canvas holding it.
+  GvsPicture none = Picture(0, 1, 0, 0);
+  const std::vector<uint8_t> empty = BuildGvsGraphics(none);
+  UDIB e;
+  ASSERT_TRUE(DecodeExact(empty, e));
+  EXPECT_EQ(e.Width(), 0);
+  EXPECT_EQ(e.Height(), 0);
+  ASSERT_TRUE(DecodeExact(BuildGvsComposition(0, 0, {empty}), e));
+  EXPECT_EQ(e.childCount, 1u);
+  EXPECT_EQ(e.Width(), 0);
+  UDIB target;
+  ASSERT_TRUE(target.Create(4, 4, 0xFF102030u));
+  target.Blt(kBlendAlpha, 0, 0, e, nullptr, 0xFFFFFFFFu);
+  EXPECT_EQ(target.GetPixels32()[5], 0xFF102030u);
+
+  // A strip of 37 frames of 1280 x 720 (about 130 MiB), all transparent, in runs of 129 bytes.
+  const uint32_t width = 1280, frames = 37, height = 720 * frames;
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  std::vector<uint8_t> channel;
+  for (uint64_t left = pixels; left > 0;) {
+    const uint64_t n = std::min<uint64_t>(left, 129);
+    channel.push_back(static_cast<uint8_t>(257 - n));
+    channel.push_back(0);
+    left -= n;
+  }
+  GvsPicture strip = Picture(0, 1, 2, 2);
+  std::vector<uint8_t> file = BuildGvsGraphics(strip);
+  file.resize(64);
+  SetU32(file, 0x12, static_cast<uint32_t>(pixels * 4));
+  SetU16(file, 0x16, static_cast<uint16_t>(width));
+  // The height field is 16 bits: the strip is 26640 rows.
+  SetU16(file, 0x18, static_cast<uint16_t>(height));
+  SetU16(file, 0x28, static_cast<uint16_t>(width));
+  SetU16(file, 0x2A, static_cast<uint16_t>(height));
+  file[0x2D] = static_cast<uint8_t>(frames);
+  SetU32(file, 0x32, 64);
+  SetU32(file, 0x36, static_cast<uint32_t>(4 * (4 + channel.size())));
+  for (int c = 0; c < 4; ++c) {
+    const std::size_t at = file.size();
+    file.resize(at + 4);
+    SetU32(file, at, static_cast<uint32_t>(channel.size()));
+    file.insert(file.end(), channel.begin(), channel.end());
+  }
+  UDIB big;
+  ASSERT_TRUE(DecodeExact(file, big));
+  EXPECT_EQ(big.Height(), static_cast<int32_t>(height));
+  EXPECT_EQ(big.frameCount, frames);
+  EXPECT_EQ(big.cellHeight, 720);
+  EXPECT_EQ(big.GetPixels32()[pixels - 1], 0u);
+  // The same header over a file far too small to fill it is refused.
+  file.resize(64 + 4 * (4 + 2));
+  SetU32(file, 0x36, 4 * (4 + 2));
+  for (int c = 0; c < 4; ++c) {
+    SetU32(file, 64 + 6 * c, 2);
+    file[64 + 6 * c + 4] = 0x80;
+    file[64 + 6 * c + 5] = 0;
+  }
+  EXPECT_FALSE(DecodeExact(file, big));
 }
 
 TEST(Bitmap, WritesTwentyFourBitsAndReadsBack) {

@@ -91,6 +91,23 @@ TEST(RealFonts, ABoldWeightOnARegularFaceIsEmboldened) {
   EXPECT_GT(CountBits(b, n2), CountBits(a, n1) * 11 / 10);
 }
 
+// A negative height asks for a cell height (Windows ascent plus descent): the em is the part of
+// it the font gives to its characters, so the letters are smaller than at that character height.
+TEST(RealFonts, ANegativeHeightIsACellHeight) {
+  if (!JapaneseFace(u"IPAGothic")) GTEST_SKIP() << "no Japanese face on this system";
+  auto character = platform::GetFonts().OpenFace(u"IPAGothic", 64, 400);
+  auto cell = platform::GetFonts().OpenFace(u"IPAGothic", -64, 400);
+  ASSERT_TRUE(character);
+  ASSERT_TRUE(cell);
+  EXPECT_LT(cell->Ascent(), character->Ascent());
+  EXPECT_GT(cell->Ascent(), 64 / 2);
+  platform::GlyphMetrics big, small;
+  std::vector<uint8_t> a, b;
+  ASSERT_GT(character->GlyphBitmap(U'日', 65536, big, a), 0);
+  ASSERT_GT(cell->GlyphBitmap(U'日', 65536, small, b), 0);
+  EXPECT_LT(small.blackBoxY, big.blackBoxY);
+}
+
 TEST(RealFonts, ABlankGlyphHasNoBitmapButAnAdvance) {
   auto font = JapaneseFace(u"ＭＳ ゴシック");
   if (!font) GTEST_SKIP() << "no Japanese face on this system";

@@ -114,6 +114,14 @@ TEST_F(SystemParameter, RequiredFontKeysMissingOrZeroFailTheLoad) {
   EXPECT_EQ(GetConfiguration().GetMergeFlag(), 0);
 }
 
+// Only a size of 0 fails: a negative size is a font of that cell height.
+TEST_F(SystemParameter, ANegativeFontSizeStartsWithACellHeightFont) {
+  ConfigBuilder b = BaseConfig();
+  b.Section(u"default font").Key(u"size", u"-18");
+  ASSERT_TRUE(Load(b));
+  EXPECT_EQ(params.defaultFont.PointSize(), -18);
+}
+
 TEST_F(SystemParameter, WearTableCountsConsecutiveCharacters) {
   struct Case {
     std::vector<std::pair<int, const char16_t*>> keys;

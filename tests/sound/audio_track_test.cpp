@@ -4,7 +4,10 @@
 
 #include <ogg/ogg.h>
 
+#include <cstring>
 #include <limits>
+
+#include "diagnostics/log_file.h"
 
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/debugger/recording/recording_debugger.h"
@@ -98,8 +101,25 @@ TEST_F(TrackTest, AShortSoundIsReadyAtOnceAndPlaysOnceThenStops) {
   EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
 }
 
+// Every pass of a sound played n more times is the sound itself, sample for sample: the last
+// pass is not cut and no pass carries the end of the one before into its start. At the output
+// rate the mix copies the samples unchanged, so the recording is the decoded sound three times.
 TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
-  Put("se", "tone", OggTone(1, 22050, 0.7, 440, 0.5));
+  Put("se", "tone", OggTone(1, 44100, 0.7, 440, 0.5));
+  std::vector<int16_t> pass;
+  {
+    OggDecoder decoder;
+    ASSERT_TRUE(decoder.Open(Handle(kResourceSe, u"tone")));
+    decoder.Rewind();
+    const void* data = nullptr;
+    uint32_t bytes = 0;
+    while (decoder.Decode(&data, &bytes)) {
+      const int16_t* p = static_cast<const int16_t*>(data);
+      pass.insert(pass.end(), p, p + bytes / 2);
+      decoder.Consume();
+    }
+  }
+  ASSERT_NEAR(static_cast<double>(pass.size()) / 44100, 0.7, 0.01);
   CAudioTrack_OGG track;
   ASSERT_TRUE(track.Init());
   track.SetLoopCount(2);
@@ -107,11 +127,16 @@ TEST_F(TrackTest, APositiveLoopCountPlaysEveryPassToItsEnd) {
   ASSERT_EQ(track.Play(0.0f), kSoundOk);
   ASSERT_TRUE(PumpUntil([&] { return !track.IsPlaying(); }, 8.0, 6000));
   auto rec = capture.system.Recorded();
-  std::size_t lastLoud = 0;
-  for (std::size_t i = 0; i < rec.size(); ++i) {
-    if (std::abs(rec[i]) > 1000) lastLoud = i;
+  ASSERT_GE(rec.size(), 2 * 3 * pass.size());
+  std::size_t differing = 0, firstDiffering = 0;
+  for (std::size_t k = 0; k < 3 * pass.size(); ++k) {
+    const int16_t expected = pass[k % pass.size()];
+    if (rec[2 * k] != expected || rec[2 * k + 1] != expected) {
+      if (differing++ == 0) firstDiffering = k;
+    }
   }
-  EXPECT_NEAR(static_cast<double>(lastLoud) / 2 / 44100, 3 * 0.7, 0.06);
+  EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering << " of " << pass.size() << " per pass";
+  for (std::size_t i = 2 * 3 * pass.size(); i < rec.size(); ++i) ASSERT_EQ(rec[i], 0) << i;
 }
 
 TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
@@ -135,6 +160,80 @@ TEST_F(TrackTest, AnEndlessLoopKeepsPlayingWithoutGapsUntilReset) {
   EXPECT_GT(track.GetPlayedBytes(), 4u * 44100);
   EXPECT_TRUE(track.Reset());
   EXPECT_FALSE(track.IsPlaying());
+  EXPECT_FALSE(track.IsStreaming());
+}
+
+// A looping track whose file holds the Vorbis headers but no audio page ends its stream with a
+// log line instead of rewinding for ever.
+TEST_F(TrackTest, ALoopOverAFileWithoutAudioEndsWithALogLine) {
+  std::vector<uint8_t> bytes = OggTone(1, 22050, 0.5);
+  // The headers fill the first two pages; the audio starts at the third.
+  std::size_t pages = 0, cut = 0;
+  for (std::size_t i = 0; i + 4 <= bytes.size() && !cut; ++i) {
+    if (std::memcmp(bytes.data() + i, "OggS", 4) == 0 && ++pages == 3) cut = i;
+  }
+  ASSERT_GT(cut, 0u);
+  bytes.resize(cut);
+  Put("bgm", "empty", bytes);
+  GetLog().Open(u"sound.log");
+  GetLog().SetLevel(kLogWarning);
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"empty")), kSoundOk);
+  EXPECT_EQ(track.Play(0.0f), kSoundOk);
+  EXPECT_TRUE(WaitFor([&] { return !track.IsStreaming(); }));
+  GetLog().Close();
+  GetLog().SetLevel(kLogCritical);
+  EXPECT_FALSE(track.IsPlaying());
+  EXPECT_NE(ReadLog("sound.log").find(u"CAudioTrack::Stream : 音声データがありません\n"), std::u16string::npos);
+}
+
+// The stream thread sleeps on its events: while the track plays it wakes when the cursor passes
+// a point or to write a chunk, and a stopped track parks until it plays again or is reset.
+TEST_F(TrackTest, TheStreamThreadSleepsOnItsEventsAndAStoppedTrackParks) {
+  Put("bgm", "long", OggTone(2, 44100, 3.0));
+  CAudioTrack_OGG track;
+  ASSERT_TRUE(track.Init());
+  track.SetLoopCount(-1);
+  ASSERT_EQ(track.Open(Handle(kResourceBgm, u"long")), kSoundOk);
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  // Half a second of sound at about its own pace: once the ring is full the thread sleeps until
+  // the cursor leaves the first segment, waking at most every 100 ms to see that it still plays.
+  PumpUntil([] { return false; }, 0.5, 23000);
+  EXPECT_LT(track.GetStreamWaits(), 30u);
+  ASSERT_EQ(track.FadeOut(0.0f), kSoundOk);
+  EXPECT_FALSE(track.IsPlaying());
+  // Once parked it does not wake again: a thread that polled would never settle. (A wait on a
+  // point lasts up to 100 ms, so each look spans more.)
+  uint32_t parked = track.GetStreamWaits();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const uint32_t now = track.GetStreamWaits();
+    if (now == parked) break;
+    parked = now;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(track.GetStreamWaits(), parked);
+  EXPECT_TRUE(track.IsStreaming());
+  // Played again, it goes on without a gap.
+  ASSERT_EQ(track.Play(0.0f), kSoundOk);
+  capture.system.ClearRecorded();
+  PumpUntil([] { return false; }, 4.0, 6000);
+  EXPECT_TRUE(track.IsPlaying());
+  auto rec = capture.system.Recorded();
+  std::size_t quiet = 0, longestQuiet = 0;
+  for (std::size_t i = 0; i < rec.size(); i += 2) {
+    quiet = std::abs(rec[i]) < 200 ? quiet + 1 : 0;
+    longestQuiet = std::max(longestQuiet, quiet);
+  }
+  EXPECT_LT(longestQuiet, 200u);
+  // A parked thread ends at once when the track is reset.
+  ASSERT_EQ(track.FadeOut(0.0f), kSoundOk);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(track.Reset());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_FALSE(track.IsStreaming());
 }
 

@@ -2,6 +2,7 @@
 // resampling, focus and the two-region lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "platform/sound/capture/capture_sound.h"
+#include "platform/sound/mixer/output_ring.h"
 #include "platform/sound/null/null_sound.h"
 
 namespace ps = platform::sound;
@@ -208,6 +210,41 @@ TEST_F(MixerTest, LockHandsOutTwoRegionsAcrossTheEndAndRefusesBadRanges) {
 }  // namespace
 
 namespace {
+
+// The queue to the audio callback holds two of whatever period the device granted: a callback
+// that takes 4096 frames at a time gets them all, not half of them and then silence.
+TEST(OutputRing, ACallbackIsServedTheWholePeriodTheDeviceGranted) {
+  for (uint32_t period : {512u, 1024u, 4096u, 16384u}) {
+    auto mixer = std::make_shared<ps::SoftMixer>();
+    std::unique_ptr<ps::ISoundBuffer> b;
+    ps::BufferDesc d;
+    d.flags = 0x101E0 | ps::kCapsGlobalFocus;
+    d.bytes = 44100 * 4;
+    d.format = Pcm(2, 44100);
+    ASSERT_EQ(mixer->CreateBuffer(d, b), ps::kOk);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, ps::kLockEntireBuffer), ps::kOk);
+    std::fill_n(static_cast<int16_t*>(p1), n1 / 2, int16_t{1000});
+    b->Unlock(p1, n1, p2, n2);
+    ASSERT_EQ(b->Play(ps::kPlayLooping), ps::kOk);
+    ps::OutputRing ring(period);
+    EXPECT_GE(ring.Capacity(), 3 * period);
+    std::vector<int16_t> out(static_cast<std::size_t>(period) * 2);
+    for (int call = 0; call < 4; ++call) {
+      while (ring.WantsMore()) ring.Push(*mixer);
+      std::fill(out.begin(), out.end(), int16_t{0});
+      EXPECT_EQ(ring.Pull(out.data(), period), period) << period;
+      EXPECT_EQ(std::count(out.begin(), out.end(), int16_t{1000}), static_cast<long>(out.size())) << period;
+    }
+    // What the mixer has not made yet is silence.
+    while (ring.WantsMore()) ring.Push(*mixer);
+    std::vector<int16_t> more(static_cast<std::size_t>(3 * period) * 2, 7);
+    EXPECT_EQ(ring.Pull(more.data(), 3 * period), 2 * period);
+    EXPECT_EQ(more.back(), 0);
+  }
+}
 
 // The real backend over SDL's dummy audio driver, which paces its callback like a card without
 // needing one: the mixer thread feeds the callback and a buffer plays to its end in real time.

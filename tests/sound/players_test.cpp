@@ -44,31 +44,32 @@ TEST_F(PlayersTest, MusicAlternatesTracksAndTheSameNameDoesNotRestart) {
   EXPECT_FALSE(bgm.IsPlaying());
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   EXPECT_TRUE(bgm.IsPlaying());
-  EXPECT_EQ(bgm.GetCurrent(), 0);
-  EXPECT_EQ(bgm.Track(0).GetLoopCount(), -1);
+  // The player is process-wide: which of its two tracks comes first depends on earlier plays.
+  const int first = bgm.GetCurrent();
+  EXPECT_EQ(bgm.Track(first).GetLoopCount(), -1);
   // The same music again: nothing restarts.
   capture.system.Pump(4410);
   uint32_t cursor = 0;
-  bgm.Track(0).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
+  bgm.Track(first).GetBuffer()->GetCurrentPosition(&cursor, nullptr);
   ASSERT_TRUE(bgm.Play(u"m01", 0.0f, true));
   uint32_t after = 0;
-  bgm.Track(0).GetBuffer()->GetCurrentPosition(&after, nullptr);
+  bgm.Track(first).GetBuffer()->GetCurrentPosition(&after, nullptr);
   EXPECT_EQ(after, cursor);
-  EXPECT_EQ(bgm.GetCurrent(), 0);
+  EXPECT_EQ(bgm.GetCurrent(), first);
   // A missing name leaves the music playing.
   EXPECT_FALSE(bgm.Play(u"missing", 0, true));
-  EXPECT_TRUE(bgm.Track(0).IsPlaying());
+  EXPECT_TRUE(bgm.Track(first).IsPlaying());
   // A change without the loop flag takes the other track and stops the first.
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, false));
-  EXPECT_EQ(bgm.GetCurrent(), 1);
-  EXPECT_EQ(bgm.Track(1).GetLoopCount(), 0);
-  EXPECT_FALSE(bgm.Track(0).IsPlaying());
-  EXPECT_TRUE(bgm.Track(1).IsPlaying());
+  EXPECT_EQ(bgm.GetCurrent(), first ^ 1);
+  EXPECT_EQ(bgm.Track(first ^ 1).GetLoopCount(), 0);
+  EXPECT_FALSE(bgm.Track(first).IsPlaying());
+  EXPECT_TRUE(bgm.Track(first ^ 1).IsPlaying());
   // After a fade-out the same name starts again.
   bgm.FadeOut(0.0f);
   EXPECT_FALSE(bgm.IsPlaying());
   ASSERT_TRUE(bgm.Play(u"m02", 0.0f, true));
-  EXPECT_EQ(bgm.GetCurrent(), 0);
+  EXPECT_EQ(bgm.GetCurrent(), first);
   EXPECT_TRUE(bgm.IsPlaying());
 }
 

@@ -2,6 +2,9 @@
 // speaks, music ducking, masks, replays and the voice block of save\common.dat.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "diagnostics/log_file.h"
 #include "sound/bgm_player.h"
 #include "sound/voice_player.h"
 #include "sound_fixture.h"
@@ -24,8 +27,10 @@ struct VoiceTest : SoundTest {
     SoundTest::SetUp();
     GetConfiguration().LoadFromBytes(
         "[config screen]\r\n"
-        "voice01 = ak\r\nak mask = 0x1\r\nak voice = 0.5\r\nak bgv = 0\r\n"
-        "voice02 = mi\r\nmi mask = 2\r\nmi voice = 1\r\nmi bgv = 0.5\r\n"
+        "voice01 = ak\r\nvoice01 mask = 0x1\r\nvoice01 voice = 0.5\r\nvoice01 bgv = 0\r\n"
+        "voice02 = mi\r\nvoice02 mask = 2\r\nvoice02 voice = 1\r\nvoice02 bgv = 0.5\r\n"
+        // Companions named after the character are not the table's: they are ignored.
+        "mi mask = 4\r\nmi voice = 0.125\r\n"
         "voice ex mask = 0\r\nvoice ex voice = 0.25\r\n");
     GetBgmPlayer().Stop();
     GetBgmPlayer().SetVolume(1.0f);
@@ -53,6 +58,8 @@ TEST_F(VoiceTest, TheTableComesFromTheSettingsWithItsDefaults) {
   EXPECT_EQ(table[0].voice, 0.5f);
   EXPECT_EQ(table[0].bgv, 1.0f);  // 0 or less reads as 1
   EXPECT_EQ(table[1].mask, 2u);
+  EXPECT_EQ(table[1].voice, 1.0f);
+  EXPECT_EQ(table[1].bgv, 0.5f);
   EXPECT_EQ(GetVoicePlayer().GetCharacterVolume(Key(u'z', u'z'), kVolumeVoice), 0.25f);
   EXPECT_EQ(GetVoicePlayer().GetCharacterVolume(Key(u'z', u'z'), kVolumeBgv), 1.0f);
   EXPECT_EQ(VoiceKeyOf(u"ak0001"), Key(u'a', u'k'));
@@ -113,6 +120,34 @@ TEST_F(VoiceTest, TogglingACharacterStopsItAndTurningItOnRestartsTheVoice) {
   EXPECT_TRUE(ch->voice.track->IsPlaying());
   EXPECT_TRUE(ch->bgv.track->IsPlaying());
   EXPECT_TRUE(ch->bgvMuted);
+}
+
+// A file that cannot be opened fails the play at once with a log line, also on a channel whose
+// track already has a buffer from an earlier voice.
+TEST_F(VoiceTest, AVoiceOrBgvThatCannotBeOpenedFailsAtOnce) {
+  CVoicePlayer& voice = GetVoicePlayer();
+  Put("voice", "ak_junk", std::vector<uint8_t>(3000, 7));
+  ASSERT_NE(voice.Play(kVolumeBgv, u"ak_bgv", false, false), 0u);
+  ASSERT_NE(voice.Play(kVolumeVoice, u"ak0001", false, false), 0u);
+  GetLog().Open(u"voice.log");
+  GetLog().SetLevel(kLogWarning);
+  const auto start = std::chrono::steady_clock::now();
+  for (int kind : {kVolumeVoice, kVolumeBgv}) {
+    EXPECT_EQ(voice.Play(kind, u"ak_junk", false, false), 0u) << kind;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  GetLog().Close();
+  GetLog().SetLevel(kLogCritical);
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  const VoiceChannel* ch = voice.FindChannel(Key(u'a', u'k'));
+  EXPECT_TRUE(ch->voice.name.empty());
+  EXPECT_TRUE(ch->bgv.name.empty());
+  EXPECT_EQ(voice.GetLongestVoiceLength(), 0.0f);
+  EXPECT_NE(ReadLog("voice.log").find(u"CVoicePlayer::PlayOnChannel : 音声が開けません : ak_junk\n"),
+            std::u16string::npos);
+  // The channel still speaks the next voice that opens.
+  EXPECT_NE(voice.Play(kVolumeVoice, u"ak0001", false, false), 0u);
+  EXPECT_TRUE(ch->voice.track->IsPlaying());
 }
 
 TEST_F(VoiceTest, StopKindWithKeepLetsTheVoiceEndButItIsNoLongerReplayed) {
@@ -214,6 +249,8 @@ TEST_F(VoiceTest, TheSampleGameVoicePlaysOverItsBackgroundVoice) {
   ResetResourceManagerForTesting();
   CVoicePlayer& voice = GetVoicePlayer();
   voice.Init();
+  ASSERT_EQ(voice.Characters().size(), 1u);
+  EXPECT_EQ(voice.Characters()[0].mask, 1u);
   ASSERT_EQ(voice.Play(kVolumeBgv, u"ka_bgv01", false, false), Key(u'k', u'a'));
   ASSERT_EQ(voice.Play(kVolumeVoice, u"ka0001", false, false), Key(u'k', u'a'));
   EXPECT_TRUE(voice.FindChannel(Key(u'k', u'a'))->bgvMuted);

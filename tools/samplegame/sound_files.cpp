@@ -70,7 +70,7 @@ bool AddSounds(SampleGame& game) {
   if (archive.empty()) return false;
   // The character "ka" of the voices: voices of characters outside the table would never start
   // (no "voice ex mask").
-  game.config.Section(u"config screen").Key(u"voice01", u"ka").Key(u"ka mask", u"0x1");
+  game.config.Section(u"config screen").Key(u"voice01", u"ka").Key(u"voice01 mask", u"0x1");
   return game.WriteFile("bgm.gva", archive) && game.WriteFile("se/se01.ogg", effect) &&
          game.WriteFile("se/system/done.ogg", done) && game.WriteFile("se/system/cancel.ogg", cancel) &&
          game.WriteFile("se/system/check.ogg", check) && game.WriteFile("voice/ka0001.ogg", voice) &&

@@ -41,13 +41,15 @@ class IFonts {
  public:
   virtual ~IFonts() = default;
   // The face that best matches a name (Japanese and fixed pitch preferred) at a character height
-  // in pixels and a Windows weight (400 normal, 700 bold). A name that is unknown, or a face
+  // in pixels (a negative height: a cell height, ascent plus descent, of its magnitude) and a
+  // Windows weight (400 normal, 700 bold). A name that is unknown, or a face
   // without Japanese, gives a Japanese face instead (any face when the system has none). Null
   // only when no face can be had at all.
   virtual std::unique_ptr<IFont> OpenFace(const std::u16string& name, int32_t pixelHeight,
                                           int32_t weight) = 0;
   // The first face of a font file of the game (an engine path relative to the game folder; a
-  // path that leads outside the folder is refused). Null when it cannot be opened.
+  // path that leads outside the folder is refused), its height read as OpenFace reads it. Null
+  // when it cannot be opened.
   virtual std::unique_ptr<IFont> OpenFile(const std::u16string& path, int32_t pixelHeight,
                                           int32_t weight) = 0;
 };

@@ -1,6 +1,7 @@
-// A display without a screen, for tests: it keeps the window's state, records every presented
-// frame (turned top-down) and every title, reports a screen size that a test chooses, and posts
-// the display-change message after a mode change as the real backend does.
+// A display without a screen, for tests: it keeps the window's state, counts the presented
+// frames and keeps the last few of them (turned top-down), records every title, reports a screen
+// size that a test chooses, and posts the display-change message after a mode change as the
+// real backend does. Only the last frames are kept so that a long run does not grow without end.
 #pragma once
 
 #include <cstring>
@@ -88,6 +89,8 @@ class HeadlessDisplay final : public IDisplay {
     return true;
   }
   void Present(const FrameView& f, const Rect& dst) override {
+    ++presentCount;
+    if (frames.size() >= kKeptFrames) frames.erase(frames.begin());
     Frame rec;
     rec.width = f.width;
     rec.height = f.height;
@@ -98,6 +101,11 @@ class HeadlessDisplay final : public IDisplay {
       std::memcpy(&rec.pixels[static_cast<size_t>(y) * f.width * 4], src, static_cast<size_t>(f.width) * 4);
     }
     frames.push_back(std::move(rec));
+  }
+  // The n-th frame presented (from 0), or null when it is no longer kept.
+  const Frame* Presented(std::size_t n) const {
+    const std::size_t first = presentCount - frames.size();
+    return n >= first && n < presentCount ? &frames[n - first] : nullptr;
   }
   bool GetCursorPos(int& x, int& y) override {
     if (!hasWindow) return false;
@@ -132,7 +140,9 @@ class HeadlessDisplay final : public IDisplay {
   bool cursorVisible = true;
   int raised = 0;
   std::vector<std::u16string> titles;
-  std::vector<Frame> frames;
+  static constexpr std::size_t kKeptFrames = 8;
+  std::vector<Frame> frames;     // the last kKeptFrames presented, oldest first
+  std::size_t presentCount = 0;  // every frame presented
 };
 
 // Installs the headless display, a scripted event queue and a scripted key state for the life

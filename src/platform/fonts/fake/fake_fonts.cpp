@@ -63,7 +63,7 @@ std::unique_ptr<IFont> FakeFonts::OpenFace(const std::u16string& name, int32_t p
   openedFaces.push_back(name);
   auto found = faces.find(name);
   if (found == faces.end()) found = faces.find(u"");
-  if (found == faces.end() || pixelHeight <= 0) return nullptr;
+  if (found == faces.end() || pixelHeight == 0) return nullptr;
   found->second->openedPixelHeight = pixelHeight;
   found->second->openedWeight = weight;
   return std::make_unique<FakeFont>(found->second);
@@ -73,7 +73,7 @@ std::unique_ptr<IFont> FakeFonts::OpenFile(const std::u16string& path, int32_t p
                                            int32_t weight) {
   openedFiles.push_back(path);
   auto found = files.find(path);
-  if (found == files.end() || pixelHeight <= 0) return nullptr;
+  if (found == files.end() || pixelHeight == 0) return nullptr;
   found->second->openedPixelHeight = pixelHeight;
   found->second->openedWeight = weight;
   return std::make_unique<FakeFont>(found->second);

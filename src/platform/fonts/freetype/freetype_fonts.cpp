@@ -39,12 +39,23 @@ bool HasJapanese(FcPattern* font) {
 
 class FreeTypeFont final : public IFont {
  public:
+  // A negative height is a cell height: the character height is the part of it that the em
+  // takes, by the font's Windows ascent and descent.
   FreeTypeFont(std::shared_ptr<Library> library, FT_Face face, int32_t pixelHeight, bool embolden)
       : library_(std::move(library)), face_(face), pixelHeight_(pixelHeight), embolden_(embolden) {
     int32_t units = face_->units_per_EM ? face_->units_per_EM : 1000;
     int64_t winAscent = face_->ascender;
+    int64_t winDescent = -static_cast<int64_t>(face_->descender);
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF) winAscent = os2->usWinAscent;
+    if (os2 && os2->version != 0xFFFF) {
+      winAscent = os2->usWinAscent;
+      winDescent = os2->usWinDescent;
+    }
+    if (pixelHeight_ < 0) {
+      const int64_t cell = winAscent + winDescent > 0 ? winAscent + winDescent : units;
+      const int64_t em = (-static_cast<int64_t>(pixelHeight_) * units + cell / 2) / cell;
+      pixelHeight_ = static_cast<int32_t>(em < 1 ? 1 : em);
+    }
     ascent_ = static_cast<int32_t>((winAscent * pixelHeight_ + units / 2) / units);
   }
   ~FreeTypeFont() override { FT_Done_Face(face_); }
@@ -133,7 +144,7 @@ class FreeTypeFonts final : public IFonts {
 
   std::unique_ptr<IFont> OpenFace(const std::u16string& name, int32_t pixelHeight,
                                   int32_t weight) override {
-    if (pixelHeight <= 0 || !EnsureLibrary() || !EnsureConfig()) return nullptr;
+    if (pixelHeight == 0 || !EnsureLibrary() || !EnsureConfig()) return nullptr;
     std::string file;
     int index = 0;
     bool embolden = false;
@@ -148,7 +159,7 @@ class FreeTypeFonts final : public IFonts {
 
   std::unique_ptr<IFont> OpenFile(const std::u16string& path, int32_t pixelHeight,
                                   int32_t /*weight*/) override {
-    if (pixelHeight <= 0 || !EnsureLibrary()) return nullptr;
+    if (pixelHeight == 0 || !EnsureLibrary()) return nullptr;
     std::string native;
     if (!InsideGameFolder(path, native)) return nullptr;
     return Make(native, 0, pixelHeight, false);
