@@ -172,7 +172,12 @@ class SdlDialogs final : public IDialogs {
         drawn = true;
       }
       SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, 100)) continue;
+      if (!SDL_WaitEventTimeout(&e, 100)) {
+        // Drawn again now and then: a window system that keeps no copy of the box and sends no
+        // expose event (before the box was mapped, say) would leave it blank.
+        drawn = false;
+        continue;
+      }
       // Input to every other window is held off while the box is open, as the owner is disabled.
       switch (e.type) {
         case SDL_WINDOWEVENT:
