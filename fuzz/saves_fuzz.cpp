@@ -1,6 +1,7 @@
 // Fuzz target for the save files: an engine core on the headless backends saves one slot and
 // the common data once, then each input either damages those files (byte patches and a cut) or
-// stands for a whole file body after the right digest, and the core loads the result.
+// stands for a whole file body after the right digest, and the core loads the result and runs
+// two frames, so that what a load accepts is also updated and drawn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "core/play_flags.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/events/events.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/files/files.h"
 #include "settings/configuration.h"
@@ -122,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = slot ? game->core->LoadSlot(2) : game->core->LoadCommon();
   // The files as saved always load again.
   if (!loaded && file == (slot ? game->slot : game->common)) __builtin_trap();
+  for (int frame = 0; frame < 2; ++frame) {
+    game->core->Update();
+    game->clock.clock.Advance(50);
+  }
+  // What the frames posted is not kept from one input to the next.
+  platform::GetEvents().Clear();
   ResetPlayFlags();
   return 0;
 }

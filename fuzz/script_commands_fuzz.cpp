@@ -78,6 +78,7 @@ class TouchingHost final : public IScriptCommandHost {
   void MarkSceneSeen(const char16_t* n) override { Touch(n); }
   void CloseWithoutAsking() override {}
   void ConfirmQuit() override {}
+  uint32_t PlayerInputCount() override { return 0; }
   bool ReportLoadErrors() override { return true; }
   void* BoxOwner() override { return nullptr; }
 

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
 #include "core/play_flags.h"
+#include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
@@ -67,7 +68,20 @@ void CGVXXCoreBasic::ComposeTransitionPictures() {
   backSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
 }
 
-void CGVXXCoreBasic::LoadRulePicture(const char16_t* name) { LoadImageByName(name, workSurface); }
+// The rule is read beside the work surface, which also holds the save thumbnails, the flash and
+// the screens' backgrounds: only a game-size 32-bit picture is a rule and replaces it. Any other
+// leaves the work surface as it is, and the wipe that needed the rule ends at once.
+void CGVXXCoreBasic::LoadRulePicture(const char16_t* name) {
+  UDIB rule;
+  const bool loaded = LoadImageByName(name, rule);
+  ruleRefused = !loaded || !rule.Is32Bit() || rule.Width() != frameSurface.Width() ||
+                rule.Height() != frameSurface.Height();
+  if (ruleRefused) {
+    GetLog().Print(kLogWarning, u"LoadRulePicture : ルール画像として使えません : %s\n", name != nullptr ? name : u"");
+    return;
+  }
+  workSurface = rule;
+}
 
 void CGVXXCoreBasic::KeepSceneAndClearLayers() {
   afterImageSurface.Clear();
@@ -92,7 +106,7 @@ void CGVXXCoreBasic::FadeOutBgm(float seconds) { GetBgmPlayer().FadeOut(seconds)
 
 void CGVXXCoreBasic::PlaySe(const char16_t* name, int32_t loopCount) { GetSePlayer().Play(name, loopCount); }
 
-void CGVXXCoreBasic::StopLoopSe(const char16_t* name) { GetSePlayer().StopInGroup(kSoundKindLoopSe, name); }
+void CGVXXCoreBasic::StopLoopSe(const char16_t* name) { GetSePlayer().Stop(name); }
 
 void CGVXXCoreBasic::StopSeGroup(int kind) { GetSePlayer().StopGroup(kind); }
 

@@ -7,7 +7,11 @@
 #include "scene/dib_node.h"
 #include "settings/system_parameter.h"
 
-void CGVXXCoreBasic::PushButton(int key) { input.PushButton(key); }
+void CGVXXCoreBasic::PushButton(int key) {
+  const bool taken = inputThisFrame;
+  input.PushButton(key);
+  if (!taken && inputThisFrame) ++playerInputs;
+}
 
 // Only the fact that the mouse moved counts.
 void CGVXXCoreBasic::OnMouseMove(int /*dx*/, int /*dy*/) { input.OnMouseMove(); }

@@ -85,28 +85,25 @@ void SaveSoundBlocks(SaveWriter& out) {
   out.PutBytes(blocks.data(), blocks.size());
 }
 
-// Each player takes its block whole or not at all; the ones before a refusal are put back.
 template <typename Player>
-bool LoadSoundBlock(Player& player, SaveReader& in, const std::vector<uint8_t>& file, Undo& undo) {
-  const uint8_t* at = file.data() + in.Position();
-  const uint8_t* const start = at;
-  std::vector<uint8_t> before;
-  player.Save(before);
-  if (!in.Good() || !player.Load(at, file.data() + file.size())) {
+std::size_t BlockSize(const Player& player) {
+  std::vector<uint8_t> block;
+  player.Save(block);
+  return block.size();
+}
+
+// One player's block of `size` bytes at the reader's position: the reader passes over it
+// whether the player takes it or not, so the blocks after it are still read.
+template <typename Player>
+bool LoadSoundBlock(Player& player, SaveReader& in, const std::vector<uint8_t>& file, std::size_t size) {
+  if (in.Remaining() < size) {
     in.Fail();
     return false;
   }
-  in.Skip(static_cast<std::size_t>(at - start));
-  undo.Add([&player, before = std::move(before)] {
-    const uint8_t* p = before.data();
-    player.Load(p, before.data() + before.size());
-  });
-  return true;
-}
-
-bool LoadSoundBlocks(SaveReader& in, const std::vector<uint8_t>& file, Undo& undo) {
-  return LoadSoundBlock(GetBgmPlayer(), in, file, undo) && LoadSoundBlock(GetSePlayer(), in, file, undo) &&
-         LoadSoundBlock(GetVoicePlayer(), in, file, undo);
+  const uint8_t* at = file.data() + in.Position();
+  const uint8_t* const end = at + size;
+  in.Skip(size);
+  return player.Load(at, end) && at == end;
 }
 
 std::u16string SlotPath(int slot) {
@@ -116,11 +113,30 @@ std::u16string SlotPath(int slot) {
 
 }  // namespace
 
+// The common data that start-up could not read whole is kept beside it ("common.dat.bak")
+// before the first write replaces it: what it held may still be recovered by hand. A file that
+// cannot even be read is moved there. Without the copy nothing is written over it.
+bool CGVXXCoreBasic::KeepCommonCopy(const std::u16string& path) {
+  std::vector<uint8_t> old;
+  const std::u16string copy = path + u".bak";
+  const bool kept = !platform::files::Exists(path) ||
+                    (platform::files::ReadWholeFile(path, old)
+                         ? platform::files::WriteFileDurable(copy, old.data(), old.size())
+                         : platform::files::RenameFile(path, copy));
+  if (kept) {
+    keepCommonCopy = false;
+    return true;
+  }
+  GetLog().Print(kLogCritical, u"CGVXXCoreBasic::SaveCommon : 読み込めなかった共通データを残せません : %s\n", copy.c_str());
+  return false;
+}
+
 bool CGVXXCoreBasic::SaveCommon() {
   // No save folder: nothing is written anywhere, not even beside the game.
   if (!savesEnabled) return false;
   CSystemParameter& sp = Params();
   const std::u16string path = sp.GetCommonDataPath();
+  if (keepCommonCopy && !KeepCommonCopy(path)) return false;
   try {
     SaveWriter out;
     if (!sp.SaveCommonData(out)) return false;
@@ -137,15 +153,14 @@ bool CGVXXCoreBasic::SaveCommon() {
 bool CGVXXCoreBasic::LoadCommon() {
   CSystemParameter& sp = Params();
   const std::u16string path = sp.GetCommonDataPath();
+  // A file that is there but is not read whole is kept beside before it is written over.
+  keepCommonCopy = platform::files::Exists(path);
   try {
     std::vector<uint8_t> bytes;
     if (!platform::files::ReadWholeFile(path, bytes)) return false;
     SaveReader in(bytes);
-    // The parameters' block and every block after it take their data only when the whole file
-    // has been read; a block that refuses puts back what the blocks before it took.
-    SaveWriter paramsBefore;
-    sp.SaveCommonData(paramsBefore);
-    if (!sp.LoadCommonData(in)) {
+    bool whole = sp.LoadCommonData(in);
+    if (!in.Good()) {
       const bool ours = bytes.size() >= sp.scriptDigest.size() &&
                         std::equal(sp.scriptDigest.begin(), sp.scriptDigest.end(), bytes.begin());
       GetLog().Print(kLogWarning,
@@ -154,32 +169,48 @@ bool CGVXXCoreBasic::LoadCommon() {
                      path.c_str());
       return false;
     }
-    Undo undo;
-    undo.Add([&sp, before = paramsBefore.Take()] {
-      SaveReader back(before);
-      sp.LoadCommonData(back);
-    });
+    // Each block after the parameters' one is taken or refused on its own; a refused block
+    // leaves its player with what it had. Only the voice block's size follows the settings
+    // (one entry per voice character), and the hold bytes close the file: when the voice block
+    // of the file has another size, it is refused and the hold bytes are read from the end.
+    const auto refuse = [&](const char16_t* block) {
+      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データの%sを読み込めませんでした : %s\n", block,
+                     path.c_str());
+      whole = false;
+    };
     float master = 0.0f;
-    if (!GetFinite(in, master) || !LoadSoundBlocks(in, bytes, undo)) {
-      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n", path.c_str());
-      return false;
+    const bool masterTaken = in.GetF32(master) && std::isfinite(master);
+    if (!masterTaken) refuse(u"マスター音量");
+    if (!LoadSoundBlock(GetBgmPlayer(), in, bytes, BlockSize(GetBgmPlayer()))) refuse(u"BGMの音量");
+    if (!LoadSoundBlock(GetSePlayer(), in, bytes, BlockSize(GetSePlayer()))) refuse(u"効果音の音量");
+    SaveWriter holds;
+    windowManager.SaveHoldStates(holds);
+    const std::size_t voiceSize = BlockSize(GetVoicePlayer());
+    const std::size_t remaining = in.Remaining();
+    // The voice block: two kind volumes, the enabled mask and the two defaults (20 bytes) around
+    // one key and two volumes (12 bytes) per character.
+    constexpr std::size_t kVoiceFixed = 20, kVoiceEntry = 12;
+    const std::size_t fileVoiceSize = remaining >= holds.Size() ? remaining - holds.Size() : 0;
+    if (in.Good() && fileVoiceSize != voiceSize && fileVoiceSize >= kVoiceFixed &&
+        (fileVoiceSize - kVoiceFixed) % kVoiceEntry == 0) {
+      in.Skip(fileVoiceSize);
+      refuse(u"ボイスの音量");
+    } else if (!LoadSoundBlock(GetVoicePlayer(), in, bytes, voiceSize)) {
+      refuse(u"ボイスの音量");
     }
-    SaveWriter holdsBefore;
-    windowManager.SaveHoldStates(holdsBefore);
-    if (!windowManager.LoadHoldStates(in) || !in.Good()) {
-      SaveReader back(holdsBefore.Bytes());
-      windowManager.LoadHoldStates(back);
-      GetLog().Print(kLogWarning, u"CGVXXCoreBasic::LoadCommon : 共通データが壊れています : %s\n", path.c_str());
-      return false;
+    SaveReader held(holds.Bytes());
+    if (in.Remaining() < holds.Size() || !windowManager.LoadHoldStates(in) || !in.Good()) {
+      windowManager.LoadHoldStates(held);
+      refuse(u"ウィンドウの固定状態");
     }
-    undo.Keep();
     // The players applied their volumes with the master volume of before; apply them again.
-    GetSoundDevice().SetMasterVolume(master);
+    if (masterTaken) GetSoundDevice().SetMasterVolume(master);
     GetBgmPlayer().ApplyVolume();
     GetSePlayer().ApplyVolume();
     GetVoicePlayer().ApplyVolume();
     GetSystemSoundBank().SetVolume(GetSePlayer().GetGroupVolume(0));
-    return true;
+    keepCommonCopy = !whole;
+    return whole;
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadCommon : 共通データを読み込めませんでした : %s\n", path.c_str());
     return false;

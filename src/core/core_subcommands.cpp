@@ -119,9 +119,8 @@ bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operan
         GetLog().Print(kLogWarning, u"random bg : 背景画像がありません。\n");
         break;
       }
-      const double r = platform::Rand();
-      std::size_t index = static_cast<std::size_t>(std::floor(r / platform::kRandMax * static_cast<double>(count - 1)));
-      if (index >= count) index = count - 1;
+      // Every name is as likely: floor(r × count / 32768), never count itself.
+      const std::size_t index = static_cast<std::size_t>(platform::Rand()) * count / (platform::kRandMax + 1u);
       layerManager.CreateLayer(1, sp.backgroundNames[index].c_str(), 0, 0, 0);
       break;
     }

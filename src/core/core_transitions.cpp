@@ -88,7 +88,7 @@ void CGVXXCoreBasic::StepTransition() {
   uint32_t* out = frameSurface.Is32Bit() ? frameSurface.GetPixels32() : nullptr;
   if (!transition || !out ||
       !DrawStep(*transition, transitionType, out, PictureOf(backSurface, frameSurface),
-                PictureOf(afterImageSurface, frameSurface), PictureOf(workSurface, frameSurface), progress)) {
+                PictureOf(afterImageSurface, frameSurface), ruleRefused ? nullptr : PictureOf(workSurface, frameSurface), progress)) {
     EndTransition();
     return;
   }

@@ -73,6 +73,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void PushButton(int key) override;
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
+  uint32_t PlayerInputCount() override { return playerInputs; }
   void EndReplay() override {}
   // The script's end returns to the title; the play state can be reset as a whole.
   virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
@@ -271,6 +272,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   UDIB afterImageSurface;
   UDIB backSurface;
   UDIB workSurface;
+  // The last rule transition's picture could not be used: its wipe ends at once.
+  bool ruleRefused = false;
   std::unique_ptr<CEffect> transition;
   std::unique_ptr<CMovie> movie;
   CMessageWindow* messageWindow = nullptr;
@@ -299,7 +302,11 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   int32_t syncCounter = -1;
   uint8_t syncSize = 0;
   bool inputThisFrame = false;
+  uint32_t playerInputs = 0;
   bool savesEnabled = true;
+  // save\common.dat is there but was not read whole: SaveCommon keeps a copy before writing.
+  bool keepCommonCopy = false;
+  bool KeepCommonCopy(const std::u16string& path);
   // After every member it refers to.
   ScriptCommandState commandState{currentBgm,   loopingSe,   backgroundVoices, voicePans,
                                   messageVoices, waitDeadline, hoveredButton,   syncCounter,

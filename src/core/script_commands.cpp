@@ -46,8 +46,14 @@ const char16_t* CScriptCommands::StringArg(int k) const { return script_.GetStri
 
 bool CScriptCommands::Step() {
   if (state_.waitDeadline != kNoDeadline) return false;
+  if (flashPhases_ > 0) {
+    StepFlash();
+    return true;
+  }
   const uint8_t* operands = nullptr;
   const int id = script_.Fetch(&operands);
+  // A long run of the machine's own instructions ends the frame and goes on in the next one.
+  if (id == kFetchStepLimit) return true;
   if (id < 0) return false;
   return Run(id, operands);
 }
@@ -61,11 +67,14 @@ bool CScriptCommands::Run(int id, const uint8_t* operands) {
       host_.CloseWithoutAsking();
       return true;
     case ScriptOpcode::QuitConfirm: {
-      // The machine stays on this command; once the player has said no, the script goes on
-      // after it instead of asking again on every frame.
+      // The machine stays on this command until the game closes. Once the player has said no,
+      // the question comes back only after a new player input, not on every frame.
       const int32_t at = script_.GetProgramCounter();
-      host_.ConfirmQuit();
-      if (script_.GetProgramCounter() == at) script_.SetProgramCounter(at + 1);
+      if (at != quitAskedAt_ || host_.PlayerInputCount() != quitAskedInputs_) {
+        quitAskedAt_ = at;
+        quitAskedInputs_ = host_.PlayerInputCount();
+        host_.ConfirmQuit();
+      }
       SetMode(kRunScript);
       return true;
     }
@@ -281,18 +290,33 @@ void CScriptCommands::Transition(bool rule) {
 }
 
 void CScriptCommands::Flash() {
-  const int32_t count = std::min(Arg(4), kMaxFlashes);
+  const int32_t count = Arg(4);
   if (count <= 0) return;
   const uint32_t pixel = 0xFF000000u | ((static_cast<uint32_t>(Arg(1)) & 0xFF) << 16) |
                          ((static_cast<uint32_t>(Arg(2)) & 0xFF) << 8) | (static_cast<uint32_t>(Arg(3)) & 0xFF);
   host_.FillWorkSurface(pixel);
-  platform::IClock& clock = platform::GetClock();
-  for (int32_t i = 0; i < count; ++i) {
-    host_.PresentWorkSurface();
-    clock.Sleep(50);
-    host_.PresentFrame();
-    clock.Sleep(50);
+  flashPhases_ = 2 * static_cast<int64_t>(count);
+  flashStart_ = platform::GetClock().Milliseconds();
+  flashShown_ = -1;
+  StepFlash();
+}
+
+// Even phases show the flash colour, odd ones the frame; a slow frame skips the phases it missed
+// and the run always ends on the frame.
+void CScriptCommands::StepFlash() {
+  const int64_t phase = (platform::GetClock().Milliseconds() - flashStart_) / kFlashPhaseMs;
+  if (phase >= flashPhases_) {
+    if (flashShown_ % 2 == 0) host_.PresentFrame();
+    flashPhases_ = 0;
+    return;
   }
+  if (phase == flashShown_) return;
+  if (phase % 2 == 0) {
+    host_.PresentWorkSurface();
+  } else {
+    host_.PresentFrame();
+  }
+  flashShown_ = phase;
 }
 
 void CScriptCommands::PlayBgm() {

@@ -78,6 +78,8 @@ class IScriptCommandHost {
   virtual void MarkSceneSeen(const char16_t* name) = 0;
   virtual void CloseWithoutAsking() = 0;
   virtual void ConfirmQuit() = 0;
+  // How many player inputs (keys, clicks, the wheel) have been taken so far.
+  virtual uint32_t PlayerInputCount() = 0;
   virtual bool ReportLoadErrors() = 0;
   // Owner of the core's message boxes (the main window).
   virtual void* BoxOwner() = 0;
@@ -104,8 +106,8 @@ constexpr int kSoundKindLoopSe = 3;
 constexpr int kSoundKindVoice = 4;
 constexpr int kSoundKindBgv = 5;
 
-// A flash command blocks the frame loop for 100 ms a flash: more than this many are not shown.
-constexpr int32_t kMaxFlashes = 10;
+// A flash shows the flash colour for this long, then the frame for as long.
+constexpr uint32_t kFlashPhaseMs = 50;
 
 // The voice character key: the first two code units of the name, the first in the low half.
 // 0 for a null or empty name (no character).
@@ -155,4 +157,13 @@ class CScriptCommands {
   CScript& script_;
   IScriptCommandHost& host_;
   ScriptCommandState& state_;
+  // The running flash: its phases (two per flash), when it started and the phase on screen. The
+  // frames show it while the script waits, so that no count blocks the frame loop.
+  int64_t flashPhases_ = 0;
+  uint32_t flashStart_ = 0;
+  int64_t flashShown_ = -1;
+  void StepFlash();
+  // Where the quit question was last asked, and the player input count then.
+  int32_t quitAskedAt_ = -1;
+  uint32_t quitAskedInputs_ = 0;
 };

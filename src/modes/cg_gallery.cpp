@@ -1,5 +1,5 @@
-// The CG gallery model: cg.dat is outside input, so every count and image number is checked and
-// a damaged file is refused whole rather than half read.
+// The CG gallery model: cg.dat is outside input, so every count and image number is checked; a
+// truncated file is refused whole rather than half read.
 #include "modes/cg_gallery.h"
 
 #include <string>
@@ -103,15 +103,18 @@ bool CCGGallery::Parse(const uint8_t* data, std::size_t size) {
     }
     record.seen = !record.name.empty() && record.name[0] == u'*' ? 1 : 0;
   }
-  // Image numbers past the records would make the completion test and the viewer read outside
-  // the list, so such a file is refused like a truncated one.
+  // An image number past the records names no picture: the records are kept (their seen flags
+  // and the size of the seen block in save\common.dat depend on them), and such a number counts
+  // as never seen, so its entry never completes and the viewer shows nothing for it.
+  bool outside = false;
   for (const Page& page : pages)
     for (const Group& group : page)
       for (const CGEntry& entry : group) {
-        if (!NumbersBelow(entry.images, records.size())) return false;
+        outside = outside || !NumbersBelow(entry.images, records.size());
         for (const std::vector<uint32_t>& variation : entry.variations)
-          if (!NumbersBelow(variation, records.size())) return false;
+          outside = outside || !NumbersBelow(variation, records.size());
       }
+  if (outside) GetLog().Print(kLogWarning, u"CCGGallery::Load : 存在しない画像番号があります\n");
   pages_ = std::move(pages);
   records_ = std::move(records);
   ClearSelection();

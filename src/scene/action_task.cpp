@@ -14,9 +14,10 @@ namespace {
 constexpr float kPi = 3.1415925f;
 // The throw's time scale: the whole throw time covers this many units of the gravity formula.
 constexpr float kThrowScale = 11.066f;
-// The landing point is searched in steps of 0.1 ms; past this many steps (a throw of more than
-// a quarter of an hour) the search stops where it is.
-constexpr int kMaxLandingSteps = 10'000'000;
+// The landing point is searched within the throw's own time in steps of 0.1 ms, at most this
+// many: a throw of more than 10 s takes proportionally longer steps, so no search stalls a frame.
+constexpr int kMaxLandingSteps = 100'000;
+constexpr float kLandingStep = 0.1f;
 
 // Truncation toward zero, saturated: the curves may leave the int range on extreme input.
 int32_t Trunc(double v) {
@@ -118,12 +119,14 @@ void UActionTask::ComputeLandingPoint() {
   endY = startY;
   // Without a duration the throw has no time scale: it lands where it starts.
   if (!(time > 0)) return;
+  // A throw that does not reach the bottom within its time ends where its curve is then.
   const int32_t bottom = GetMainWindow().gameHeight;
+  const float step = std::max(kLandingStep, time / kMaxLandingSteps);
   float tau = 0;
-  for (int step = 0; step <= kMaxLandingSteps; ++step) {
+  for (int n = 0; n <= kMaxLandingSteps; ++n) {
     ThrowPoint(tau / time * kThrowScale, endX, endY);
-    if (endY >= bottom) return;
-    tau += 0.1f;
+    if (endY >= bottom || tau >= time) return;
+    tau += step;
   }
 }
 

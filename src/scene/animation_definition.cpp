@@ -12,6 +12,7 @@
 
 #include "diagnostics/log_file.h"
 #include "resources/resource_manager.h"
+#include "scene/dib_object.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ bool FloorToInt(double v, int64_t add, int32_t& out) {
 
 // A value that the surface takes as a float.
 bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= 1e30; }
+
+// A scale (a factor) or an angle the object takes, and a saved state record gives back.
+bool FitsLimit(double v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 
 // Reads '=' '"' n numbers '"'. Commas between the numbers are allowed.
 bool ReadNumbers(Lexer& lex, double* values, int n) {
@@ -191,11 +195,11 @@ bool ParseFrame(Lexer& lex, AnimationDefinition& def, int32_t base) {
       key.opacity = v[0] / 100;
       key.flags |= KeyFrame::kOpacity;
     } else if (SameWord(w, "scale")) {
-      if (!ReadNumbers(lex, v, 1) || !FitsFloat(v[0])) return false;
+      if (!ReadNumbers(lex, v, 1) || !FitsLimit(v[0] / 100, IGVXXObjectBasic::kMaxScale)) return false;
       key.scale = v[0] / 100;
       key.flags |= KeyFrame::kScale;
     } else if (SameWord(w, "x_angle") || SameWord(w, "y_angle") || SameWord(w, "z_angle")) {
-      if (!ReadNumbers(lex, v, 1) || !FitsFloat(v[0])) return false;
+      if (!ReadNumbers(lex, v, 1) || !FitsLimit(v[0], IGVXXObjectBasic::kMaxAngle)) return false;
       const char axis = static_cast<char>(w[0] | 0x20);
       if (axis == 'x') key.angleX = v[0], key.flags |= KeyFrame::kAngleX;
       if (axis == 'y') key.angleY = v[0], key.flags |= KeyFrame::kAngleY;

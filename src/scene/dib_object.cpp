@@ -1,7 +1,9 @@
 // Default behaviour of the drawable bases and the object state record of the save slots.
 #include "scene/dib_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/image_loader.h"
 #include "script/save_stream.h"
@@ -22,12 +24,32 @@ void IGVXXObjectBasic::Draw(UDIB& destination, int32_t atX, int32_t atY) {
 
 void IGVXXObjectBasic::StopMotion(bool) {}
 
+namespace {
+
+// A position plus a bound, kept inside the int range: a script or a damaged save may place an
+// object anywhere an int reaches.
+int32_t SaturatedSum(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// Scale and angles reach the projection's integer conversions: a record with values no drawing
+// ever produced is refused rather than handed to them.
+bool PlausibleTransform(float scale, float ax, float ay, float az) {
+  auto angle = [](float v) { return std::isfinite(v) && std::fabs(v) <= IGVXXObjectBasic::kMaxAngle; };
+  return angle(ax) && angle(ay) && angle(az) && std::isfinite(scale) &&
+         std::fabs(scale) <= IGVXXObjectBasic::kMaxScale;
+}
+
+}  // namespace
+
 void IGVXXObjectBasic::MarkDirty() {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   image.GetBounds(left, top, right, bottom);
   const int32_t dx = GetDrawX();
   const int32_t dy = GetDrawY();
-  GetSystemParameter().AddDirtyRect(left + dx, top + dy, right + dx, bottom + dy);
+  GetSystemParameter().AddDirtyRect(SaturatedSum(left, dx), SaturatedSum(top, dy), SaturatedSum(right, dx),
+                                    SaturatedSum(bottom, dy));
 }
 
 bool IGVXXObjectBasic::SaveState(SaveWriter& out) {
@@ -57,18 +79,6 @@ bool IGVXXObjectBasic::SaveState(SaveWriter& out) {
   return true;
 }
 
-namespace {
-
-// Scale and angles reach the projection's integer conversions: a record with values no drawing
-// ever produced is refused rather than handed to them.
-bool PlausibleTransform(float scale, float ax, float ay, float az) {
-  auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) <= 1.0e6f; };
-  return finite(ax) && finite(ay) && finite(az) && std::isfinite(scale) &&
-         std::fabs(scale) <= 1000.0f;
-}
-
-}  // namespace
-
 bool IGVXXObjectBasic::LoadState(SaveReader& in) {
   int32_t px = 0, py = 0, pdx = 0, pdy = 0, offX = 0, offY = 0, cell[4] = {}, mode = 0;
   uint32_t frame = 0, frameCount = 0, front = 0, back = 0;
@@ -89,8 +99,10 @@ bool IGVXXObjectBasic::LoadState(SaveReader& in) {
   y = py;
   drawX = pdx;
   drawY = pdy;
-  image.offsetX = offX;
-  image.offsetY = offY;
+  // No drawing makes a draw offset beyond this; the image's bounds add its cell to it.
+  constexpr int32_t kOffsetLimit = 1 << 28;
+  image.offsetX = std::clamp(offX, -kOffsetLimit, kOffsetLimit);
+  image.offsetY = std::clamp(offY, -kOffsetLimit, kOffsetLimit);
   // The stored cell is not applied: an animation may have narrowed it, and the frame's full
   // cell is what a reloaded layer shows.
   image.SetFrameCount(frameCount);

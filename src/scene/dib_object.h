@@ -43,6 +43,10 @@ class IDIBObject {
 class IGVXXObjectBasic : public IDIBObject {
  public:
   static constexpr std::size_t kStateRecordSize = 80;
+  // The largest scale and rotation angle (degrees) an object takes, from a key-frame animation
+  // or from a saved state record alike: what a save writes, a load accepts.
+  static constexpr float kMaxScale = 1000.0f;
+  static constexpr float kMaxAngle = 1.0e6f;
 
   bool LoadImage(const char16_t* name) override;
   void Draw(UDIB& destination, int32_t x, int32_t y) override;

@@ -1,7 +1,9 @@
 // The layer commands, the per-frame update, stopping actions and the saved layer list.
 #include "scene/gvxx_object_manager_basic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -62,6 +64,15 @@ bool ActionStopsAtOnce() {
   return sp.layerActionType < sp.forcedAnimeLevel && (GetPlayFlags().current & kPlaySkip) != 0;
 }
 
+// The name a saved layer comes back under: a standing picture under its full picture name or,
+// when it never showed one, its layer name ("bu" and the character number). Save reports a
+// name this refuses, so that no save that reports success fails to load.
+bool SavedNameLoads(int32_t type, const std::u16string& name) {
+  if (name.size() > static_cast<std::size_t>(kMaxSavedName)) return false;
+  return type != kLayerBustup || name.size() >= CBustupObject::kPictureNameLength ||
+         (name.size() == 4 && name.compare(0, 2, u"bu") == 0);
+}
+
 }  // namespace
 
 std::unique_ptr<IDIBObject> MakeLayerObject(int32_t type) {
@@ -112,9 +123,15 @@ UDIBNode* CGVXXObjectManagerBasic::NewNode(int32_t type, const char16_t* name, i
 }
 
 void CGVXXObjectManagerBasic::PadWithReserved(int32_t count) {
-  while (CountLayers() < count) {
+  for (int32_t have = CountLayers(); have < count; ++have) {
     if (NewNode(kLayerImage, u"reserved", 0, 0, kLayerHidden) == nullptr) return;
   }
+}
+
+int32_t CGVXXObjectManagerBasic::CapLayerIndex(int32_t index) {
+  if (index < kMaxLayers) return index;
+  GetLog().Print(kLogWarning, u"image %d : layerの番号が大きすぎます (%dにします)\n", index, kMaxLayers - 1);
+  return kMaxLayers - 1;
 }
 
 void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
@@ -122,9 +139,11 @@ void CGVXXObjectManagerBasic::PlaceAtBottom(UDIBNode* node, int32_t xPercent) {
   IDIBObject* object = node->object.get();
   const int32_t half = object->GetWidth() / 2;
   const double shift = std::trunc((static_cast<double>(half) * xPercent) / -100.0);
-  const int32_t newX = static_cast<int32_t>(window.gameWidth / 2 - shift - half);
-  const int32_t newY = window.gameHeight - object->GetHeight();
-  object->SetPosition(newX, newY);
+  // A percentage far beyond the screen would leave the int range: the layer stays at its edge.
+  const double x = std::clamp(window.gameWidth / 2 - shift - half, static_cast<double>(INT32_MIN),
+                              static_cast<double>(INT32_MAX));
+  const int64_t y = static_cast<int64_t>(window.gameHeight) - object->GetHeight();
+  object->SetPosition(static_cast<int32_t>(x), static_cast<int32_t>(std::max<int64_t>(y, INT32_MIN)));
 }
 
 UDIBNode* CGVXXObjectManagerBasic::CreateLayer(int32_t type, const char16_t* name, int32_t x,
@@ -202,7 +221,7 @@ UDIBNode* CGVXXObjectManagerBasic::CreateMovieLayer(int32_t type, const char16_t
 UDIBNode* CGVXXObjectManagerBasic::CreateBottomLayer(int32_t type, const char16_t* name,
                                                      int32_t xPercent, int32_t listIndex,
                                                      int32_t state) {
-  const int32_t index = listIndex == 0 ? 1 : listIndex;
+  const int32_t index = CapLayerIndex(listIndex == 0 ? 1 : listIndex);
   UDIBNode* node = GetNode(index);
   if (node != nullptr) {
     CancelActions(node);
@@ -252,7 +271,14 @@ UDIBNode* CGVXXObjectManagerBasic::SetLayerImage(int32_t index, const char16_t* 
     log.Print(kLogWarning, u"image %d, \"%s\", %d : 指定できない種類です\n", index, name, type);
     return nullptr;
   }
-  UDIBNode* node = GetNode(index < 0 ? 0 : index);
+  // A standing picture is named after characters 3 and 4 of its picture: a shorter name would
+  // leave a layer that no save could bring back, so it changes nothing.
+  if (type == kLayerBustup && std::u16string_view(name).size() < 4) {
+    log.Print(kLogWarning, u"image %d, \"%s\", %d : 立ち絵の名前が短すぎます\n", index, name, type);
+    return nullptr;
+  }
+  index = CapLayerIndex(index < 0 ? 0 : index);
+  UDIBNode* node = GetNode(index);
   if (node != nullptr) {
     CancelActions(node);
     node->state = kLayerHidden;
@@ -298,7 +324,6 @@ UDIBNode* CGVXXObjectManagerBasic::SetLayerImage(int32_t index, const char16_t* 
       MarkSeen(name);
       break;
     case kLayerBustup:
-      if (std::u16string_view(name).size() < 4) return nullptr;
       node->name = BustupNodeName(name);
       break;
     case kLayerBottom:
@@ -504,7 +529,7 @@ bool CGVXXObjectManagerBasic::RefreshBustups() {
 }
 
 bool CGVXXObjectManagerBasic::Save(SaveWriter& out) {
-  bool ok = true;
+  bool ok = CountLayers() <= kMaxLayers;
   for (UDIBNode* node = GetFirstNode(); node != GetSentinel(); node = node->next) {
     const std::u16string* name = &node->name;
     if (node->type == kLayerBustup) {
@@ -514,7 +539,7 @@ bool CGVXXObjectManagerBasic::Save(SaveWriter& out) {
       if (bustup != nullptr && !bustup->GetPictureName().empty()) name = &bustup->GetPictureName();
     }
     // A name the loader would refuse makes the whole save unreadable: report it instead.
-    if (name->size() > static_cast<std::size_t>(kMaxSavedName)) ok = false;
+    if (!SavedNameLoads(node->type, *name)) ok = false;
     out.PutI32(node->type);
     out.PutU8(StateByte(node->state));
     out.PutI32(node->p1);
@@ -545,6 +570,7 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
     SavedLayer layer;
     if (!in.GetI32(layer.type)) return false;
     if (layer.type == kLayerEnd) return true;
+    if (layers.size() >= static_cast<std::size_t>(CGVXXObjectManagerBasic::kMaxLayers)) return false;
     uint8_t stateByte = 0;
     int32_t length = 0;
     if (!in.GetU8(stateByte) || !in.GetI32(layer.p1) || !in.GetI32(layer.p2) || !in.GetI32(length)) {
@@ -558,12 +584,7 @@ bool ReadSavedList(SaveReader& in, std::vector<SavedLayer>& layers) {
       if (!in.GetU16(unit)) return false;
       c = static_cast<char16_t>(unit);
     }
-    // A standing picture is saved under its full 12-character picture name, or under its layer
-    // name ("bu" and the character number) when it never showed one.
-    if (layer.type == kLayerBustup && layer.name.size() < CBustupObject::kPictureNameLength &&
-        !(layer.name.size() == 4 && layer.name.compare(0, 2, u"bu") == 0)) {
-      return false;
-    }
+    if (!SavedNameLoads(layer.type, layer.name)) return false;
     if (!IsFilterType(layer.type)) {
       layer.record.resize(IGVXXObjectBasic::kStateRecordSize);
       if (!in.GetBytes(layer.record.data(), layer.record.size())) return false;

@@ -29,6 +29,10 @@ enum LayerType : int32_t {
 
 class CGVXXObjectManagerBasic : public IGVXXObjectManagerBasic {
  public:
+  // The most layers a scene holds: a layer index beyond it is cut to the last one (with a log
+  // line), a saved list of more layers is refused, and a save of more reports failure.
+  static constexpr int32_t kMaxLayers = 1024;
+
   CGVXXObjectManagerBasic() = default;
   ~CGVXXObjectManagerBasic() override;
 
@@ -85,6 +89,7 @@ class CGVXXObjectManagerBasic : public IGVXXObjectManagerBasic {
  private:
   UDIBNode* NewNode(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state);
   void PadWithReserved(int32_t count);
+  static int32_t CapLayerIndex(int32_t index);
   void PlaceAtBottom(UDIBNode* node, int32_t xPercent);
   void MarkSeen(const char16_t* name);
   void ReleaseNode(UDIBNode* node);

@@ -95,7 +95,7 @@ enum : int {
   kFetchOutsideCode = -1,     // program counter (or an instruction) outside the code
   kFetchBadOpcode = -2,       // opcode above 62
   kFetchBadOperand = -3,      // operand kind not allowed, or an index outside its array
-  kFetchStepLimit = -4,       // too many internal instructions without a command
+  kFetchStepLimit = -4,       // the step limit ended the fetch: no error, the next fetch goes on
 };
 
 // Reads a little-endian value from the code (operand pointers are not aligned).
@@ -219,7 +219,9 @@ class CScript {
   int SaveState(SaveWriter& out) const;
   int LoadState(SaveReader& in);
   // The part of save\common.dat shared by all slots: choice counters, read flags, "@" values.
-  // LoadCommonState is all or nothing, like LoadState; false when refused.
+  // LoadCommonState takes each array whose count is the machine's; an array of another count is
+  // passed over by its own count with a log line and keeps its values. False when one was not
+  // taken (the reader fails only when the block is cut short).
   void SaveCommonState(SaveWriter& out) const;
   bool LoadCommonState(SaveReader& in);
 
@@ -302,4 +304,5 @@ class CScript {
   int32_t skipTarget_ = 0;
   bool clickSkip_ = false;
   uint32_t stepLimit_ = 1u << 20;
+  bool stepLimitReached_ = false;  // the last fetch ended at the step limit
 };

@@ -180,12 +180,19 @@ int CScript::Fetch(const uint8_t** operands) {
     }
     bool restarted = false;
     int result = Step(operands, restarted);
-    if (result != kContinue) return result;
+    if (result != kContinue) {
+      stepLimitReached_ = false;
+      return result;
+    }
     // Without a "boot" label a restart lands at offset 0 after an error box; fetching on would
     // show one box per overflow, forever.
     if (restarted && bootLabel_ < 0) return kFetchOutsideCode;
     if (++steps > stepLimit_) {
-      GetLog().Print(kLogCritical, u"CScript::Fetch : 命令の実行数が上限を超えました (pc : %d)\n", pc_);
+      // The machine stops between two instructions and goes on from there at the next fetch;
+      // a run that spans many fetches is logged once.
+      if (!stepLimitReached_)
+        GetLog().Print(kLogCritical, u"CScript::Fetch : 命令の実行数が上限を超えました (pc : %d)\n", pc_);
+      stepLimitReached_ = true;
       return kFetchStepLimit;
     }
   }

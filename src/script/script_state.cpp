@@ -175,10 +175,8 @@ namespace {
 
 // Reads a count that must equal the machine's array, then that many values.
 template <typename T>
-bool ReadArray(SaveReader& in, std::vector<T>& out, std::size_t expected) {
-  uint32_t count;
-  if (!in.GetU32(count) || count != expected) return false;
-  out.resize(expected);
+bool ReadValues(SaveReader& in, std::vector<T>& out, std::size_t count) {
+  out.resize(count);
   for (T& v : out) {
     if constexpr (sizeof(T) == 1) {
       if (!in.GetU8(v)) return false;
@@ -186,6 +184,30 @@ bool ReadArray(SaveReader& in, std::vector<T>& out, std::size_t expected) {
       if (!in.GetI32(v)) return false;
     }
   }
+  return true;
+}
+
+template <typename T>
+bool ReadArray(SaveReader& in, std::vector<T>& out, std::size_t expected) {
+  uint32_t count;
+  return in.GetU32(count) && count == expected && ReadValues(in, out, expected);
+}
+
+// One array of the common data: taken when its count is the machine's (it depends only on
+// gvxx.dat); otherwise passed over by the file's own count, so that the arrays after it are
+// still read. False when it was not taken.
+template <typename T>
+bool ReadSharedArray(SaveReader& in, std::vector<T>& into, const char16_t* what) {
+  uint32_t count = 0;
+  if (!in.GetU32(count)) return false;
+  if (count != into.size()) {
+    if (in.Skip(static_cast<std::size_t>(count) * sizeof(T)))
+      GetLog().Print(kLogWarning, u"CScript::LoadCommonState : 共通データの%sの数が合いません\n", what);
+    return false;
+  }
+  std::vector<T> values;
+  if (!ReadValues(in, values, count)) return false;
+  std::copy(values.begin(), values.end(), into.begin());  // pointers into the arrays stay valid
   return true;
 }
 
@@ -245,16 +267,8 @@ void CScript::SaveCommonState(SaveWriter& out) const {
 }
 
 bool CScript::LoadCommonState(SaveReader& in) {
-  std::vector<uint8_t> counters, readFlags;
-  std::vector<int32_t> globals;
-  if (!ReadArray(in, counters, counters_.size()) || !ReadArray(in, readFlags, readFlags_.size()) ||
-      !ReadArray(in, globals, globals_.size())) {
-    GetLog().Print(kLogCritical, u"CScript::LoadState : セーブデータが壊れています\n");
-    in.Fail();
-    return false;
-  }
-  std::copy(counters.begin(), counters.end(), counters_.begin());
-  std::copy(readFlags.begin(), readFlags.end(), readFlags_.begin());
-  std::copy(globals.begin(), globals.end(), globals_.begin());
-  return true;
+  const bool counters = ReadSharedArray(in, counters_, u"選択肢の回数");
+  const bool readFlags = ReadSharedArray(in, readFlags_, u"既読フラグ");
+  const bool globals = ReadSharedArray(in, globals_, u"グローバル変数");
+  return counters && readFlags && globals;
 }

@@ -69,10 +69,13 @@ class CSystemParameter : public CEnvironment {
   const std::u16string& GetBackgroundName(std::size_t n) const;
   CScript& GetScript() { return script; }
 
-  // The common block at the start of save\common.dat and the slot block of a slot file. Each
-  // Load reads its whole block before it changes anything: a block of another script build, one
-  // that does not fit the wear table or the script, or a damaged one is refused (false, the
-  // reader failed) and everything stays as it was.
+  // The common block at the start of save\common.dat and the slot block of a slot file.
+  // LoadCommonData refuses a block of another script build with nothing changed (false, the
+  // reader failed); otherwise it takes the options and then each later part that fits on its
+  // own (unlocked wears, the script's three arrays, the two seen blocks), with a log line for
+  // each part refused. It is true only when every part was taken; when it is false with the
+  // reader still good, the reader stands after the block. LoadSlotData reads its whole block
+  // before it changes anything and refuses a block that does not fit with nothing changed.
   bool SaveCommonData(SaveWriter& out) const;
   bool LoadCommonData(SaveReader& in);
   bool SaveSlotData(SaveWriter& out) const;

@@ -1,10 +1,12 @@
 // The system parameters' two blocks in the save files: the common block that opens
 // save\common.dat (options, unlocked wears, the script's shared arrays, the galleries' seen flags)
 // and the slot block of a save slot (frame mode, zoom, wear levels, the script's run state).
-// A block is read whole into a staging copy and taken over only when all of it fits, so a damaged
-// or foreign file never leaves the options half loaded.
+// A foreign common block (another script digest) changes nothing. Once the digest matches, the
+// options are taken and every later part is taken or refused on its own, so one part that does
+// not fit never costs the player the others. A slot block is taken whole or not at all.
 #include <cmath>
 
+#include "diagnostics/log_file.h"
 #include "script/save_stream.h"
 #include "settings/system_parameter.h"
 
@@ -36,6 +38,27 @@ bool GetWearBytes(SaveReader& in, const std::vector<std::vector<WearEntry>>& tab
     if (!in.GetBytes(out[i].data(), count)) return false;
   }
   return true;
+}
+
+// The wear unlocks of save\common.dat, which carry their own counts: the characters before the
+// first one of another shape are taken, the rest are passed over by the file's counts, so that a
+// table configured otherwise keeps only its unlocks and not the blocks after it. False when some
+// character was not taken.
+bool TakeSeenBytes(SaveReader& in, std::vector<std::vector<WearEntry>>& table) {
+  uint32_t characters = 0;
+  if (!in.GetU32(characters)) return false;
+  bool matching = characters == table.size();
+  for (uint32_t i = 0; i < characters && in.Good(); ++i) {
+    uint32_t count = 0;
+    if (!in.GetU32(count)) return false;
+    matching = matching && count == table[i].size();
+    if (!matching) {
+      in.Skip(count);
+      continue;
+    }
+    for (WearEntry& entry : table[i]) in.GetU8(entry.seen);
+  }
+  return matching && in.Good();
 }
 
 void TakeWearBytes(std::vector<std::vector<WearEntry>>& table, const std::vector<std::vector<uint8_t>>& bytes,
@@ -82,26 +105,10 @@ bool CSystemParameter::LoadCommonData(SaveReader& in) {
   in.GetU32(animations);
   for (uint8_t& v : bytes) in.GetU8(v);
   in.GetBytes(options.data(), options.size());
-  std::vector<std::vector<uint8_t>> seen;
-  if (!in.Good() || !GetWearBytes(in, wearTable, seen)) return Refuse(in);
+  if (!in.Good()) return false;
 
-  // The script's arrays and the two seen blocks take their data themselves, each all or
-  // nothing; the earlier ones are put back when a later one refuses.
-  SaveWriter scriptBefore, galleryBefore;
-  script.SaveCommonState(scriptBefore);
-  if (!script.LoadCommonState(in)) return Refuse(in);
-  gallery.SaveSeen(galleryBefore);
-  bool galleryTaken = gallery.LoadSeen(in) && in.Good();
-  if (!galleryTaken || !sceneList.LoadSeen(in) || !in.Good()) {
-    if (galleryTaken) {
-      SaveReader back(galleryBefore.Bytes());
-      gallery.LoadSeen(back);
-    }
-    SaveReader back(scriptBefore.Bytes());
-    script.LoadCommonState(back);
-    return Refuse(in);
-  }
-
+  // The options are this game's once the digest matched; each part after them is taken or
+  // refused on its own, so a part that does not fit costs only that part.
   lastSaveSlot = ints[0];
   saveSortMode = ints[1];
   fullScreen = ints[2];
@@ -117,8 +124,18 @@ bool CSystemParameter::LoadCommonData(SaveReader& in) {
   skipUnread = bytes[3];
   voiceAdvanceMode = bytes[4];
   optionBytes = std::move(options);
-  TakeWearBytes(wearTable, seen, &WearEntry::seen);
-  return true;
+
+  bool whole = TakeSeenBytes(in, wearTable);
+  if (!whole && in.Good())
+    GetLog().Print(kLogWarning, u"CSystemParameter::LoadCommonData : 衣装の設定が共通データと違います\n");
+  whole = script.LoadCommonState(in) && whole;
+  if (!in.Good()) return false;
+  // The seen blocks carry no count: they are only cut short, and then nothing follows them.
+  if (!gallery.LoadSeen(in) || !sceneList.LoadSeen(in)) {
+    GetLog().Print(kLogWarning, u"CSystemParameter::LoadCommonData : 共通データの閲覧記録が途中で切れています\n");
+    return false;
+  }
+  return whole;
 }
 
 bool CSystemParameter::SaveSlotData(SaveWriter& out) const {

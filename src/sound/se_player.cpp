@@ -46,23 +46,13 @@ bool CSePlayer::Play(const char16_t* name, int32_t loopCount) {
 
 void CSePlayer::Stop(const char16_t* name) {
   if (!name) return;
-  for (SeGroup& g : groups_) {
-    for (auto it = g.entries.begin(); it != g.entries.end(); ++it) {
+  // The script's stop of a looping effect by name: a looping track of the name is meant first.
+  for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
+    for (auto it = g->entries.begin(); it != g->entries.end(); ++it) {
       if (it->name == name) {
-        g.entries.erase(it);
+        g->entries.erase(it);
         return;
       }
-    }
-  }
-}
-
-void CSePlayer::StopInGroup(int kind, const char16_t* name) {
-  if (!name || groups_.size() < 2) return;
-  auto& entries = groups_[GroupOf(kind)].entries;
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->name == name) {
-      entries.erase(it);
-      return;
     }
   }
 }

@@ -29,10 +29,8 @@ class CSePlayer {
   // Starts the se-category effect: loop count 0 once, n more passes, negative endless (the
   // looping group). False for a null name, no device or no such effect.
   bool Play(const char16_t* name, int32_t loopCount);
-  // Removes the first entry of that exact name, group 0 first.
+  // Removes the first entry of that exact name, the looping group first, then the one-shot one.
   void Stop(const char16_t* name);
-  // The first effect of that name in the group of the kind (2 one-shot, else looping) only.
-  void StopInGroup(int kind, const char16_t* name);
   // Kind 2 empties the one-shot group, any other kind the looping group.
   void StopGroup(int kind);
   void StopAll();

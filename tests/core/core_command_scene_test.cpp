@@ -111,19 +111,27 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
     EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF) << x << "," << y;
   }
 
-  // The rule wipe, the stop, the Nop; then the flash presents the white work surface once.
-  std::size_t flashFrom = 0;
-  for (int i = 0; i < 60; ++i) {
-    flashFrom = headless.display.presentCount;
+  // The rule wipe, the stop, the Nop; then the flash shows the white work surface once, and the
+  // frame again 50 ms later, over the frames that follow (none of them waits).
+  std::size_t flashAt = 0;
+  for (int i = 0; i < 60 && flashAt == 0; ++i) {
+    const std::size_t before = headless.display.presentCount;
     core->Update();
     clock.clock.Advance(20);
-    if (headless.display.presentCount == flashFrom + 2 && !core->IsTransitionRunning() &&
-        Pixel(*headless.display.Presented(flashFrom), 400, 300) == 0xFFFFFFFFu)
-      break;
+    if (headless.display.presentCount == before + 1 && !core->IsTransitionRunning() &&
+        Pixel(*headless.display.Presented(before), 400, 300) == 0xFFFFFFFFu)
+      flashAt = before;
   }
-  ASSERT_EQ(headless.display.presentCount, flashFrom + 2);
-  EXPECT_EQ(Pixel(*headless.display.Presented(flashFrom), 0, 0), 0xFFFFFFFFu);
-  EXPECT_NE(Pixel(*headless.display.Presented(flashFrom + 1), 400, 300), 0xFFFFFFFFu);
+  ASSERT_NE(flashAt, 0u);
+  EXPECT_EQ(Pixel(*headless.display.Presented(flashAt), 0, 0), 0xFFFFFFFFu);
+  core->Update();  // 20 ms on: still the flash
+  EXPECT_EQ(headless.display.presentCount, flashAt + 1);
+  clock.clock.Advance(40);
+  core->Update();
+  ASSERT_EQ(headless.display.presentCount, flashAt + 2);
+  EXPECT_NE(Pixel(*headless.display.Presented(flashAt + 1), 400, 300), 0xFFFFFFFFu);
+  clock.clock.Advance(50);
+  core->Update();  // the flash is over
 
   // The sound commands keep their books while the players play nothing.
   for (int i = 0; i < 9; ++i) core->Update();
@@ -162,16 +170,14 @@ TEST_F(CoreCommandSceneTest, PlaysEveryCommandToTheTitle) {
 
 namespace {
 
-TEST_F(CoreTest, QuitQuestionAnsweredNoLetsTheScriptGoOn) {
+TEST_F(CoreTest, QuitQuestionAnsweredNoStaysUntilTheNextInput) {
   WriteConfig();
   testing_support::ScriptBuilder b;
   b.Label(u"boot");
   b.Plain(ScriptOpcode::QuitConfirm);
   b.Command(ScriptOpcode::Image, {b.String(u"black"), 1});
-  b.Label(u"again");
-  b.Plain(ScriptOpcode::QuitConfirm);
   b.Command(ScriptOpcode::Nop);
-  b.ToOffset(4, u"again");
+  b.ToOffset(4, u"boot");
   b.Write();
   OpenWindow();
   core = std::make_unique<CGVXXCoreBasic>();
@@ -181,12 +187,16 @@ TEST_F(CoreTest, QuitQuestionAnsweredNoLetsTheScriptGoOn) {
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_TRUE(PendingCloses().empty());
-  core->Update();  // the command after the question, not the question again
+  // The code after the question never runs, and the question waits for the player.
+  for (int frame = 0; frame < 3; ++frame) core->Update();
   EXPECT_EQ(dialogs.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(core->GetLayerManager().CountLayers(), 1);
+  EXPECT_EQ(core->GetLayerManager().CountLayers(), 0);
+  GetMainWindow().active = 1;  // keys reach only the active window
+  core->PushButton(65);
   core->Update();
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
   EXPECT_EQ(PendingCloses(), (std::vector<int>{1}));
+  EXPECT_EQ(core->GetLayerManager().CountLayers(), 0);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The core's save files: the slot file's head, preview and game state, the restore of a loaded
-// slot, save\common.dat across a restart, and that a failed save keeps the previous file and a
-// foreign or damaged file changes nothing.
+// slot, save\common.dat across a restart, that a failed save keeps the previous file, that a
+// foreign slot or common file changes nothing, that a common block that does not fit costs only
+// that block, and that a common file not read whole is kept beside before it is written over.
 #include <algorithm>
 #include <filesystem>
 
 #include "core/save_preview.h"
 #include "core_fixture.h"
 #include "graphics/image_loader.h"
+#include "platform/text/text.h"
 #include "script/save_stream.h"
+#include "support/bmp_builder.h"
 #include "sound/bgm_player.h"
 #include "sound/sound_device.h"
+#include "sound/voice_player.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ namespace {
 class SavingCore : public CGVXXCoreBasic {
  public:
   using CGVXXCoreBasic::AutoSave;
+  using CGVXXCoreBasic::LoadRulePicture;
   using CGVXXCoreBasic::backgroundVoices;
   using CGVXXCoreBasic::currentBgm;
   using CGVXXCoreBasic::loopingSe;
@@ -352,6 +357,23 @@ TEST_F(CoreSaveTest, ThumbnailIsTheSceneShrunkWithoutMarkingAnythingSeen) {
   EXPECT_TRUE(std::equal(thumbnail.begin(), thumbnail.end(), file.begin() + 36));
 }
 
+TEST_F(CoreSaveTest, RuleThatIsNoGameSizePictureKeepsTheThumbnails) {
+  dir.WriteFile("graphics/rule.bmp", testing_support::MakeBmp32(800, 600, 0xFF808080u));
+  dir.WriteFile("graphics/small.bmp", testing_support::MakeBmp32(80, 60, 0xFF808080u));
+  dir.WriteFile("graphics/grey8.bmp", testing_support::MakeBmp8(800, 600, std::vector<uint8_t>(800 * 600, 0), {0x808080}));
+  Start("thumbnail ratio=0.25\r\n");
+  const std::size_t withThumbnail = 200u * 150u * 4u + 584u;
+  for (const char16_t* rule : {u"missing", u"small", u"grey8", u"rule"}) {
+    SCOPED_TRACE(testing::PrintToString(platform::text::ToUtf8(rule)));
+    saving->LoadRulePicture(rule);
+    ASSERT_TRUE(saving->MakeThumbnail(false));
+    ASSERT_TRUE(core->SaveSlot(1));
+    EXPECT_EQ(U32At(SlotFile("no001"), 32), withThumbnail);
+  }
+  EXPECT_TRUE(Logged(u"LoadRulePicture : ルール画像として使えません : small\n"));
+  EXPECT_TRUE(Logged(u"LoadRulePicture : ルール画像として使えません : missing\n"));
+}
+
 TEST_F(CoreSaveTest, CommonDataComesBackAtTheNextStart) {
   Start();
   CSystemParameter& sp = GetSystemParameter();
@@ -377,32 +399,84 @@ TEST_F(CoreSaveTest, CommonDataComesBackAtTheNextStart) {
   EXPECT_TRUE(std::equal(block.Bytes().begin(), block.Bytes().end(), file.begin()));
 }
 
-TEST_F(CoreSaveTest, ForeignOrDamagedCommonDataChangesNothing) {
+TEST_F(CoreSaveTest, ForeignCommonDataChangesNothingAndIsKeptBesideBeforeItIsWrittenOver) {
   Start();
   CSystemParameter& sp = GetSystemParameter();
   sp.messageSpeed = 7;
   GetSoundDevice().SetMasterVolume(0.25f);
   ASSERT_TRUE(core->SaveCommon());
-  const std::vector<uint8_t> good = dir.ReadFile("save/common.dat");
+  std::vector<uint8_t> foreign = dir.ReadFile("save/common.dat");
+  foreign[0] ^= 0x01;
   sp.messageSpeed = 2;
   GetSoundDevice().SetMasterVolume(0.75f);
   const std::vector<uint8_t> before = CommonState();
-
-  std::vector<std::vector<uint8_t>> damaged;
-  for (std::size_t size = 0; size < good.size(); ++size) damaged.emplace_back(good.begin(), good.begin() + size);
-  std::vector<uint8_t> foreign = good;
-  foreign[0] ^= 0x01;
-  damaged.push_back(foreign);
-  for (const std::vector<uint8_t>& bytes : damaged) {
-    dir.WriteFile("save/common.dat", bytes);
-    ASSERT_FALSE(core->LoadCommon()) << bytes.size();
-    ASSERT_EQ(CommonState(), before) << bytes.size();
-  }
+  dir.WriteFile("save/common.dat", foreign);
+  ASSERT_FALSE(core->LoadCommon());
+  EXPECT_EQ(CommonState(), before);
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists("save/common.dat.bak"));
+  // The next write keeps the file it could not read beside it first, once.
+  ASSERT_TRUE(core->SaveCommon());
+  EXPECT_EQ(dir.ReadFile("save/common.dat.bak"), foreign);
+  EXPECT_NE(dir.ReadFile("save/common.dat"), foreign);
+  dir.WriteFile("save/common.dat.bak", {1, 2, 3});
+  ASSERT_TRUE(core->SaveCommon());
+  EXPECT_EQ(dir.ReadFile("save/common.dat.bak"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // One that cannot be read at all is moved aside whole.
+  std::filesystem::remove("save/common.dat");
+  std::filesystem::remove("save/common.dat.bak");
+  std::filesystem::create_directories("save/common.dat/inside");
+  ASSERT_FALSE(core->LoadCommon());
+  ASSERT_TRUE(core->SaveCommon());
+  EXPECT_TRUE(std::filesystem::is_directory("save/common.dat.bak/inside"));
+  EXPECT_TRUE(std::filesystem::is_regular_file("save/common.dat"));
+}
+
+TEST_F(CoreSaveTest, CommonDataBlockThatDoesNotFitCostsOnlyThatBlock) {
+  Start("[config screen]\r\nvoice01=ab\r\n");
+  CSystemParameter& sp = GetSystemParameter();
+  sp.messageSpeed = 7;
+  *sp.script.ReferVariable(u"@a") = 42;
+  sp.script.MarkMessageRead(0);
+  GetSoundDevice().SetMasterVolume(0.25f);
+  GetBgmPlayer().SetVolume(0.3f);
+  ASSERT_TRUE(core->SaveCommon());
+  const std::vector<uint8_t> good = dir.ReadFile("save/common.dat");
+  SaveWriter params;
+  sp.SaveCommonData(params);
+
+  // Every cut after the parameters' block keeps that block and every block before the cut.
+  for (std::size_t size = params.Size(); size < good.size(); ++size) {
+    sp.messageSpeed = 2;
+    *sp.script.ReferVariable(u"@a") = 0;
+    GetSoundDevice().SetMasterVolume(0.75f);
+    dir.WriteFile("save/common.dat", std::vector<uint8_t>(good.begin(), good.begin() + size));
+    ASSERT_FALSE(core->LoadCommon()) << size;
+    ASSERT_EQ(sp.messageSpeed, 7) << size;
+    ASSERT_EQ(*sp.script.ReferVariable(u"@a"), 42) << size;
+    ASSERT_EQ(GetSoundDevice().GetMasterVolume(), size >= params.Size() + 4 ? 0.25f : 0.75f) << size;
+  }
+  EXPECT_TRUE(Logged(u"CGVXXCoreBasic::LoadCommon : 共通データのボイスの音量を読み込めませんでした"));
+
+  // One more voice character in the settings: only the voice block is refused.
   dir.WriteFile("save/common.dat", good);
-  EXPECT_TRUE(core->LoadCommon());
+  sp.messageSpeed = 2;
+  GetSoundDevice().SetMasterVolume(0.75f);
+  GetBgmPlayer().SetVolume(1.0f);
+  GetConfiguration().Clear();
+  ASSERT_TRUE(GetConfiguration().LoadFromBytes(
+      "[main window]\r\nwidth=800\r\nheight=600\r\n[config screen]\r\nvoice01=ab\r\nvoice02=cd\r\n"
+      "[log]\r\nname=gvxx.log\r\nlevel=debug\r\n"));
+  GetVoicePlayer().Init();
+  ASSERT_FALSE(core->LoadCommon());
   EXPECT_EQ(sp.messageSpeed, 7);
+  EXPECT_TRUE(sp.script.IsMessageRead(0));
   EXPECT_EQ(GetSoundDevice().GetMasterVolume(), 0.25f);
+  EXPECT_EQ(GetBgmPlayer().GetVolume(), 0.3f);
+  EXPECT_EQ(GetVoicePlayer().Characters().size(), 2u);
+  ASSERT_TRUE(core->SaveCommon());
+  EXPECT_EQ(dir.ReadFile("save/common.dat.bak"), good);
 }
 
 TEST(SavePreview, MarkupIsRemovedButNameEscapesAndLineBreaksStay) {

@@ -96,14 +96,28 @@ TEST_F(CoreSelectTest, SkipAndAutoStopDuringTheChoiceAndComeBackAsTheOptionSays)
   }
 }
 
-TEST_F(CoreSelectTest, AChoiceThatCannotBeShownReturnsToTheScriptWithTheWordRestored) {
+TEST_F(CoreSelectTest, AChoiceWithoutItsPicturesIsShownAndWaitsForTheDecision) {
   StartChoice(false);
   Flags() |= kPlayAuto;
   core->Update();
+  EXPECT_EQ(Sp().coreMode, kModeSelect);
+  EXPECT_EQ(Flags() & kPlayAuto, 0u);
+  ASSERT_EQ(core->GetSelectWindow().Items().size(), 2u);
+  // Nothing is decided for the player, and the script stays at its choice command.
+  const int32_t at = Sp().script.GetProgramCounter();
+  for (int frame = 0; frame < 3; ++frame) core->Update();
+  EXPECT_FALSE(core->StepSelect());
+  EXPECT_EQ(Sp().coreMode, kModeSelect);
+  EXPECT_EQ(Sp().script.GetProgramCounter(), at);
+  // The texts' rectangles are hit: the first choice is decided and auto comes back.
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(core->GetSelectWindow().PointToItem(0, x, y));
+  Sp().mouseX = x;
+  Sp().mouseY = y;
+  core->Update();
+  EXPECT_TRUE(core->StepSelect());
   EXPECT_EQ(Sp().coreMode, kModeScript);
   EXPECT_EQ(Flags() & kPlayAuto, kPlayAuto);
-  EXPECT_TRUE(core->GetSelectWindow().Items().empty());
-  EXPECT_FALSE(core->StepSelect());
 }
 
 TEST_F(CoreSelectTest, HiddenWindowsHideTheChoiceAndTheConfirmClickOnlyShowsThem) {

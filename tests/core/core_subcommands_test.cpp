@@ -161,6 +161,29 @@ TEST_F(CoreSubCommandsTest, RandomBackgroundNeedsANameAndMakesABackgroundLayer) 
   EXPECT_EQ(node->type, 1);
 }
 
+TEST_F(CoreSubCommandsTest, RandomBackgroundChoosesEveryNameAlike) {
+  Start();
+  const std::vector<std::u16string> names = {u"bg_a", u"bg_b", u"bg_c"};
+  GetSystemParameter().backgroundNames = names;
+  std::vector<int> chosen(names.size());
+  // Draw i of one sequence, looked at first and then drawn by the sub-command.
+  auto toDraw = [](int i) {
+    platform::SeedRand(7);
+    for (int k = 0; k < i; ++k) platform::Rand();
+  };
+  for (int i = 0; i < 300; ++i) {
+    toDraw(i);
+    const uint32_t r = static_cast<uint32_t>(platform::Rand());
+    toDraw(i);
+    Run(u"random bg");
+    UDIBNode* node = core->GetLayerManager().GetFirstNode();
+    ASSERT_NE(node, core->GetLayerManager().GetSentinel());
+    ASSERT_EQ(node->name, names[r * 3 / 32768]) << r;
+    ++chosen[r * 3 / 32768];
+  }
+  for (int n : chosen) EXPECT_GT(n, 60);
+}
+
 TEST_F(CoreSubCommandsTest, OpenNamesAScreenAndItsPage) {
   Start();
   Run(u"open save, 3");

@@ -40,6 +40,7 @@ class RecordingCommandHost : public IScriptCommandHost {
   bool windowExists = true;
   bool systemResult = true;
   bool reportLoadErrors = false;
+  uint32_t playerInputs = 0;
   bool beginSelectResult = true;
 
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override {
@@ -140,6 +141,7 @@ class RecordingCommandHost : public IScriptCommandHost {
   }
   void CloseWithoutAsking() override { calls.push_back("CloseWithoutAsking"); }
   void ConfirmQuit() override { calls.push_back("ConfirmQuit"); }
+  uint32_t PlayerInputCount() override { return playerInputs; }
   bool ReportLoadErrors() override { return reportLoadErrors; }
   void* BoxOwner() override { return nullptr; }
 };

@@ -45,6 +45,7 @@ TEST(SampleCommandScene, EveryCommandReachesTheCore) {
   while (script.GetProgramCounter() != title && steps < 100) {
     waitDeadline = 0;
     ASSERT_TRUE(commands.Step());
+    clock.clock.Advance(kFlashPhaseMs);  // a flash shows a phase a frame
     ++steps;
   }
   // The scene's message, by its text and its speaker.

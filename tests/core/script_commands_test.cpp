@@ -134,9 +134,7 @@ TEST_F(ScriptCommandsTest, EachCommandCallsTheCoreWithItsArguments) {
       {"window by id", 38, {0x6576696c, 7}, {"SetWindowShown live 1"}, true},
       {"stop action", 41, {-1}, {"StopAction -1"}, true},
       {"nop", 42, {}, {}, false},
-      {"flash", 43, {0x1FF, 0, 0x80, 2},
-       {"FillWorkSurface ffff0080", "PresentWorkSurface", "PresentFrame", "PresentWorkSurface", "PresentFrame"},
-       false},
+      {"flash", 43, {0x1FF, 0, 0x80, 2}, {"FillWorkSurface ffff0080", "PresentWorkSurface"}, false},
       {"flash none", 43, {1, 2, 3, 0}, {}, false},
       {"flash negative", 43, {1, 2, 3, -4}, {}, false},
       {"bgm", 44, {30, u"bgm01"}, {"PlayBgm bgm01 3 loop"}, false},
@@ -168,7 +166,8 @@ TEST_F(ScriptCommandsTest, EachCommandCallsTheCoreWithItsArguments) {
     host.calls.clear();
     sceneUnpresented = false;
     GetSystemParameter().coreMode = 1;
-    EXPECT_TRUE(commands.Step());
+    CScriptCommands fresh{script, host, state};  // a flash goes on over the frames after it
+    EXPECT_TRUE(fresh.Step());
     EXPECT_EQ(host.calls, c.calls);
     EXPECT_EQ(sceneUnpresented, c.scene);
     const bool toScript = c.id == 38 || (c.id >= 44 && c.id <= 50);
@@ -376,14 +375,30 @@ TEST_F(ScriptCommandsTest, TransitionsComposeThenStart) {
   }
 }
 
-TEST_F(ScriptCommandsTest, FlashIsBounded) {
+TEST_F(ScriptCommandsTest, FlashesOfAnyCountRunWithTheFramesAndThenTheScriptGoesOn) {
   Start();
-  Command(43, {255, 255, 255, 1000000});
+  Command(43, {255, 255, 255, 12});
+  Command(37, {u"cg01"});
   Load();
   const uint32_t before = platform::TimeMs();
-  commands.Step();
-  EXPECT_EQ(host.calls.size(), 1u + 2u * kMaxFlashes);
-  EXPECT_EQ(platform::TimeMs() - before, 100u * kMaxFlashes);
+  ASSERT_TRUE(commands.Step());
+  EXPECT_EQ(platform::TimeMs(), before);  // nothing sleeps
+  EXPECT_EQ(host.calls, (Calls{"FillWorkSurface ffffffff", "PresentWorkSurface"}));
+  // Frames within a phase show nothing new; every 50 ms the picture changes, 12 times each.
+  for (int phase = 1; phase < 24; ++phase) {
+    clock.clock.Advance(25);
+    ASSERT_TRUE(commands.Step());
+    clock.clock.Advance(25);
+    ASSERT_TRUE(commands.Step());
+  }
+  Calls expected = {"FillWorkSurface ffffffff"};
+  for (int flash = 0; flash < 12; ++flash) expected.insert(expected.end(), {"PresentWorkSurface", "PresentFrame"});
+  EXPECT_EQ(host.calls, expected);
+  clock.clock.Advance(50);
+  ASSERT_TRUE(commands.Step());  // the last phase ends
+  ASSERT_TRUE(commands.Step());
+  expected.push_back("MarkCgSeen cg01");
+  EXPECT_EQ(host.calls, expected);
 }
 
 TEST_F(ScriptCommandsTest, MissingWindowIsLoggedWithPrintableLetters) {
@@ -513,15 +528,31 @@ TEST_F(ScriptCommandsTest, SceneMarksAndReplayEnd) {
   EXPECT_EQ(host.calls, (Calls{"MarkSceneSeen boot", "MarkSceneSeen none", "EndReplay"}));
 }
 
-TEST_F(ScriptCommandsTest, QuitAndTheQuitQuestion) {
+TEST_F(ScriptCommandsTest, QuitQuestionStaysOnItsCommandAndAsksAgainOnlyAfterInput) {
   Start();
   b.Plain(2);
   b.Plain(1);
   Load();
   EXPECT_TRUE(commands.Step());
-  // After "No" the script goes on instead of asking again.
+  // After "No" the machine stays on the question; without new input it is not asked again.
+  for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit"}));
+  host.playerInputs = 1;
   EXPECT_TRUE(commands.Step());
-  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit", "CloseWithoutAsking"}));
+  EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"ConfirmQuit", "ConfirmQuit"}));
+}
+
+TEST_F(ScriptCommandsTest, StepLimitEndsTheFrameAndTheNextFrameGoesOn) {
+  Start();
+  for (int i = 0; i < 1500; ++i) b.Plain(ScriptOpcode::ClearStack);
+  Command(37, {u"cg01"});
+  Load();
+  script.SetStepLimit(1000);
+  EXPECT_TRUE(commands.Step());  // the frame ends without a command, and nothing closes
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(commands.Step());
+  EXPECT_EQ(host.calls, (Calls{"MarkCgSeen cg01"}));
 }
 
 TEST_F(ScriptCommandsTest, EndReturnsToTheTitle) {

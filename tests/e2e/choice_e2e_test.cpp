@@ -24,12 +24,21 @@ TEST_F(ChoiceInput, TheMouseDecidesAndARightClickHidesTheChoiceFirst) {
   int modeAtChoice = -1, modeAfterShow = -1;
   uint32_t flagsHidden = 0;
   uint32_t itemPixel = 0;
+  int textPixels[2] = {0, 0};
   std::u16string labelAtChoice, reached;
   at[450] = [&] {
     modeAtChoice = Mode();
     labelAtChoice = Label();
     // The second item (400 x 40 at (200, 246)) is shown over the scene: its border's light blue.
     if (!headless.display.frames.empty()) itemPixel = headless.display.frames.back().At(200, 246);
+    // Each item's text shows in the default colour, white, over the item's dark blue.
+    if (!headless.display.frames.empty()) {
+      const auto& frame = headless.display.frames.back();
+      for (int item = 0; item < 2; ++item)
+        for (int y = 194 + 52 * item + 1; y < 194 + 52 * item + 39; ++y)
+          for (int x = 201; x < 599; ++x)
+            if ((frame.At(x, y) & 0xE0E0E0u) == 0xE0E0E0u) ++textPixels[item];
+    }
     Click(platform::Message::kRButtonDown);
   };
   at[451] = [&] { Click(platform::Message::kRButtonUp); };
@@ -47,6 +56,8 @@ TEST_F(ChoiceInput, TheMouseDecidesAndARightClickHidesTheChoiceFirst) {
   // Blended at full opacity, which may lose a step of each channel.
   const int expected[3] = {0xF0, 0xB0, 0x90};
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((itemPixel >> (8 * c)) & 0xFF), expected[c], 3) << c;
+  EXPECT_GT(textPixels[0], 20);
+  EXPECT_GT(textPixels[1], 20);
   EXPECT_TRUE(flagsHidden & kPlayWindowsHidden);
   EXPECT_EQ(modeAfterShow, kModeSelect) << "the first click only shows the choice again";
   EXPECT_EQ(reached, u"left");

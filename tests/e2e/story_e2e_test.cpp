@@ -64,7 +64,7 @@ struct Seen {
   bool completedByClick = false;
   bool autoStoppedByCancel = false;
   bool skipStarted = false;
-  bool skipEndedWithCtrl = false;
+  bool skipStoppedAtChoice = false;
   uint32_t autoWaitBegan = 0;
   uint32_t autoWaitedMs = 0;    // how long the question waited in auto mode
   bool autoStillOn = false;
@@ -189,9 +189,10 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
           phase = 11;
         }
         break;
-      case 11:  // Ctrl released: the frame update ends the skip it started
+      case 11:  // the skip runs on to the demo's choice, which stops it: a choice is never passed,
+                // and this game's has no pictures, so it shows its texts alone
         if (!(flags & kPlaySkip)) {
-          seen.skipEndedWithCtrl = !GetSystemParameter().ctrlSkip;
+          seen.skipStoppedAtChoice = mode == kModeSelect;
           phase = 12;
         }
         break;
@@ -213,7 +214,7 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
   EXPECT_TRUE(seen.autoStillOn);
   EXPECT_TRUE(seen.autoStoppedByCancel);
   EXPECT_TRUE(seen.skipStarted);
-  EXPECT_TRUE(seen.skipEndedWithCtrl);
+  EXPECT_TRUE(seen.skipStoppedAtChoice);
   // The prologue's three messages and the demo's first two are marked read.
   CScript& script = GetSystemParameter().script;
   for (int m = 0; m < 5; ++m) EXPECT_TRUE(script.IsMessageRead(m)) << m;

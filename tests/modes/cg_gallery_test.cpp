@@ -1,4 +1,4 @@
-// The CG gallery: reading cg.dat (and refusing damaged ones whole), seen flags by exact name,
+// The CG gallery: reading cg.dat (refusing truncated ones whole, keeping bad image numbers unseen), seen flags by exact name,
 // the sticky completion cache, the view window's cursor and the completion percentages.
 #include <gtest/gtest.h>
 
@@ -229,7 +229,7 @@ TEST(CGGallery, PageWithoutGroupsIsNoCurrentGroup) {
   EXPECT_FALSE(gallery.NextEntry());
 }
 
-TEST(CGGallery, DamagedFilesAreRefusedWhole) {
+TEST(CGGallery, TruncatedFilesAreRefusedWhole) {
   const std::vector<uint8_t> good = BuildCgDat(
       {{{CgDatEntry{1, {0, 1}, {{1}, {}}}}}, {{Images({1})}, {}}}, {u"*ab", u"", u"c"});
   {
@@ -244,25 +244,37 @@ TEST(CGGallery, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(gallery.PageCount(), 0u);
     EXPECT_EQ(gallery.ImageName(0), u"kept");
   }
-  struct Case {
-    const char* what;
-    CgDatPages pages;
-  };
-  const Case cases[] = {
-      {"image number", {{{Images({3})}}}},
-      {"variation image", {{{CgDatEntry{0, {0}, {{0, 3}}}}}}},
-      {"far image number", {{{Images({0xFFFFFFFFu})}}}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<uint8_t> bytes = BuildCgDat(c.pages, {u"a", u"b", u"c"});
-    EXPECT_FALSE(gallery.Parse(bytes.data(), bytes.size())) << c.what;
-    EXPECT_EQ(gallery.ImageName(0), u"kept") << c.what;
-  }
-
   testing_support::TempDir dir;
   dir.WriteFile("cg.dat", std::vector<uint8_t>(good.begin(), good.end() - 1));
   EXPECT_FALSE(gallery.Load(u"cg.dat"));
   EXPECT_EQ(gallery.ImageName(0), u"kept");
+}
+
+TEST(CGGallery, ImageNumbersPastTheRecordsKeepTheRecordsAndCountAsNeverSeen) {
+  struct Case {
+    const char* what;
+    CgDatPages pages;
+    uint32_t complete;  // after every record is seen: variations take no part in completion
+  };
+  const Case cases[] = {
+      {"image number", {{{Images({0, 3}), Images({1})}}}, 1},
+      {"variation image", {{{CgDatEntry{0, {0, 1}, {{0, 3}}}, Images({1})}}}, 2},
+      {"far image number", {{{Images({0, 0xFFFFFFFFu}), Images({1})}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCGGallery gallery;
+    const std::vector<uint8_t> bytes = BuildCgDat(c.pages, {u"a", u"b", u"c"});
+    ASSERT_TRUE(gallery.Parse(bytes.data(), bytes.size()));
+    EXPECT_EQ(gallery.ImageName(2), u"c");
+    EXPECT_EQ(gallery.ImageName(3), u"");
+    // The seen block keeps one byte per record, so the blocks after it stay in place.
+    EXPECT_EQ(Seen(gallery).size(), 3u);
+    gallery.UnlockAll();
+    uint32_t entries = 0;
+    EXPECT_EQ(gallery.CountComplete(0, 0, entries), c.complete);
+    EXPECT_EQ(entries, 2u);
+  }
 }
 
 }  // namespace

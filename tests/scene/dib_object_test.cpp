@@ -65,6 +65,20 @@ TEST(DIBObject, MarkDirtyOfAnEmptyImageAddsAnEmptyRectangleAtThePosition) {
   EXPECT_EQ(r.bottom, 40);
 }
 
+TEST(DIBObject, MarkDirtyAtTheEdgeOfTheIntRangeStaysThere) {
+  // A damaged save or a script may place an object anywhere an int reaches.
+  Plain o;
+  ASSERT_TRUE(o.Image().Create(40, 30, 0));
+  o.SetPosition(INT32_MAX - 10, INT32_MIN + 10);
+  o.Image().offsetX = 100;
+  o.Image().offsetY = -100;
+  EmptyDirtyRect();
+  o.MarkDirty();
+  const auto& r = GetSystemParameter().dirtyRect;
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.top, INT32_MIN);
+}
+
 std::vector<uint8_t> SavedRecord(Plain& o) {
   SaveWriter out;
   EXPECT_TRUE(o.SaveState(out));

@@ -349,3 +349,105 @@ TEST_F(LayerManagerTest, SaveReportsANameTheLoaderWouldRefuse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every scene whose save reports success loads back: a command that would leave a layer no load
+// accepts refuses it at once instead.
+TEST_F(LayerManagerTest, EverySaveThatReportsDoneLoadsBack) {
+  dir.WriteFile("anm/grow.anm", std::string_view("<layer end=\"1\" continue=\"true\"><frame no=\"1\" scale=\"2000\" z_angle=\"30\"/></layer>"));
+  dir.WriteFile("anm/huge.anm", std::string_view("<layer end=\"1\" continue=\"true\"><frame no=\"1\" scale=\"100001\"/></layer>"));
+  dir.WriteFile("anm/spin.anm", std::string_view("<layer end=\"1\" continue=\"true\"><frame no=\"1\" x_angle=\"2e6\"/></layer>"));
+  scene_testing::PrepareGame(100, 60);
+  struct Case {
+    const char* what;
+    std::function<void(Manager&)> build;
+    bool layerMade;
+    const char16_t* logged;  // nullptr: nothing to look for
+  } cases[] = {
+      {"a standing picture named by 2 characters", [](Manager& s) { s.SetLayerImage(0, u"ab", 3, 0, 0); }, false,
+       u"image 0, \"ab\", 3 : 立ち絵の名前が短すぎます\n"},
+      {"a standing picture with an empty name", [](Manager& s) { s.SetLayerImage(2, u"", 3, 0, 0); }, false,
+       u"image 2, \"\", 3 : 立ち絵の名前が短すぎます\n"},
+      {"a standing picture of 3 characters over an image",
+       [](Manager& s) {
+         s.CreateLayer(2, u"ev01", 0, 0, 0);
+         s.SetLayerImage(0, u"abc", 3, 0, 0);
+       },
+       true, nullptr},
+      {"a standing picture that cannot be loaded", [](Manager& s) { s.SetLayerImage(0, u"abcdef", 3, 0, 0); }, true,
+       nullptr},
+      {"a standing picture made by a short name", [](Manager& s) { s.CreateLayer(3, u"abc", 0, 0, 0); }, false,
+       nullptr},
+      {"an animation scaled to 2000 %",
+       [](Manager& s) { s.CreateLayer(2, u"ev01", 0, 0, 0), s.StartAnimation(0, u"grow", 0); }, true, nullptr},
+      {"an animation scaled beyond what a load takes",
+       [](Manager& s) { s.CreateLayer(2, u"ev01", 0, 0, 0), s.StartAnimation(0, u"huge", 0); }, true,
+       u"アニメーションファイルの書式が正しくありません : huge\n"},
+      {"an animation turned beyond what a load takes",
+       [](Manager& s) { s.CreateLayer(2, u"ev01", 0, 0, 0), s.StartAnimation(0, u"spin", 0); }, true,
+       u"アニメーションファイルの書式が正しくありません : spin\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Manager scene;
+    c.build(scene);
+    EXPECT_EQ(scene.CountLayers() > 0, c.layerMade);
+    if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged));
+    bool changed = false;
+    for (int step = 0; step < 3; ++step) {
+      scene.Update(&changed);
+      clock.clock.Advance(1000);
+    }
+    EXPECT_FALSE(scene.IsActionRunning());
+    SaveWriter out;
+    if (!scene.Save(out)) continue;
+    Manager loaded;
+    SaveReader in(out.Bytes());
+    EXPECT_TRUE(loaded.Load(in));
+    EXPECT_EQ(loaded.Order(), scene.Order());
+    if (scene.CountLayers() > 0 && scene.GetNode(0)->Basic() != nullptr) {
+      EXPECT_EQ(loaded.GetNode(0)->Basic()->GetImage()->scale, scene.GetNode(0)->Basic()->GetImage()->scale);
+    }
+  }
+}
+
+TEST_F(LayerManagerTest, LayerIndexFarBeyondTheListIsCutAndPaddedAtOnce) {
+  constexpr int32_t last = CGVXXObjectManagerBasic::kMaxLayers - 1;
+  ASSERT_NE(m.SetLayerImage(100000, u"ev01", 2, 1, 2), nullptr);
+  EXPECT_EQ(m.CountLayers(), last + 1);
+  EXPECT_EQ(m.GetNode(last)->name, u"ev01");
+  EXPECT_EQ(m.GetNode(0)->name, u"reserved");
+  EXPECT_TRUE(log.Contains(platform::text::Format(u"image 100000 : layerの番号が大きすぎます (%dにします)\n", last)));
+  Manager bottom;
+  ASSERT_NE(bottom.CreateLayer(14, u"wide", 0, 8000, 0), nullptr);
+  EXPECT_EQ(bottom.CountLayers(), last + 1);
+  EXPECT_EQ(bottom.GetNode(last)->name, u"wide");
+  // The fullest scene saves and loads; one layer more is neither saved nor loaded.
+  Manager loaded;
+  const std::vector<uint8_t> fullest = m.Saved();
+  SaveReader in(fullest);
+  EXPECT_TRUE(loaded.Load(in));
+  EXPECT_EQ(loaded.CountLayers(), last + 1);
+  m.CreateLayer(2, u"one more", 0, 0, 0);
+  SaveWriter out;
+  EXPECT_FALSE(m.Save(out));
+  SaveReader longer(out.Bytes());
+  EXPECT_FALSE(loaded.Load(longer));
+  EXPECT_EQ(loaded.CountLayers(), last + 1);
+}
+
+TEST_F(LayerManagerTest, BottomCentredPlacementOfAnExtremePercentStaysInTheIntRange) {
+  // Half of 1000 pixels shifted by 2^31 percent lies far beyond the int range.
+  scene_testing::WriteGraphic(dir, "long", testing_support::MakeBmp32(1000, 10, 0xFF000000u));
+  scene_testing::PrepareGame(100, 60);
+  for (int32_t percent : {INT32_MAX, INT32_MIN}) {
+    Manager scene;
+    UDIBNode* node = scene.CreateLayer(14, u"long", percent, 1, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->object->GetX(), percent > 0 ? INT32_MAX : INT32_MIN);
+    EXPECT_EQ(node->object->GetY(), 50);  // 60 high, the picture 10
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // states, finishing and cancelling, and the anm reader with its refusals.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -123,6 +124,21 @@ TEST_F(MotionTest, ThrowStraightUpFallsBackAndStaysAtItsLandingPoint) {
   EXPECT_LT(landing.y, 102);
   EXPECT_LE(std::abs(landing.x - 50), 1);
   At(1000, false);
+}
+
+TEST_F(MotionTest, LandingOfAVeryLongThrowIsFoundWithoutStallingTheFrame) {
+  // A drop from rest over 10^8 ms: it reaches the bottom edge at about 29 % of its time, beyond
+  // any search in 0.1 ms steps of a frame's budget.
+  target.SetPosition(50, 50);
+  ASSERT_TRUE(task.Start(3, 1000000, 0, 0, 1, &target));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(At(0), (Point{50, 50}));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+  task.Finish();
+  const Point landing = At(1, false);
+  EXPECT_EQ(landing.x, 50);
+  EXPECT_GE(landing.y, 100);
+  EXPECT_LT(landing.y, 102);
 }
 
 TEST_F(MotionTest, FinishJumpsToTheEndCancelStaysAndTheStopFlagEndsAtOnce) {

@@ -400,6 +400,21 @@ TEST_F(ScriptTest, EndlessLoopStopsAtTheStepLimit) {
   EXPECT_TRUE(Logged(u"CScript::Fetch : 命令の実行数が上限を超えました (pc : "));
 }
 
+TEST_F(ScriptTest, FetchAfterTheStepLimitGoesOnWhereTheMachineStopped) {
+  ScriptBuilder b;
+  b.Label(u"boot");
+  for (int i = 0; i < 2500; ++i) b.Plain(ScriptOpcode::ClearStack);
+  b.Command(ScriptOpcode::Nop);
+  ASSERT_TRUE(Load(b));
+  script.SetStepLimit(1000);
+  EXPECT_EQ(Fetch(), kFetchStepLimit);
+  EXPECT_EQ(Fetch(), kFetchStepLimit);
+  EXPECT_EQ(Fetch(), ScriptOpcode::Nop);
+  const std::u16string log = Log();
+  const std::u16string line = u"命令の実行数が上限を超えました";
+  EXPECT_EQ(log.find(line), log.rfind(line));  // once for the whole run
+}
+
 TEST_F(ScriptTest, CommandArgumentsComeFromTheFrameSlots) {
   ScriptBuilder b;
   b.callStackSlots = 4;

@@ -341,7 +341,7 @@ TEST_F(ScriptTest, DamagedSlotBlockChangesNothing) {
   EXPECT_TRUE(Logged(u"CScript::LoadState : セーブデータが壊れています\n"));
 }
 
-TEST_F(ScriptTest, CommonBlockRoundTripsOrChangesNothing) {
+TEST_F(ScriptTest, CommonBlockRoundTripsAndTakesEachArrayThatFits) {
   ScriptBuilder b = SaveStory();
   b.choiceCounters = 3;
   ASSERT_TRUE(Load(b));
@@ -353,17 +353,21 @@ TEST_F(ScriptTest, CommonBlockRoundTripsOrChangesNothing) {
   CScript other;
   ASSERT_TRUE(other.Init());
   int32_t* g = other.ReferVariable(u"@g");
+  // The block of a script with four messages: its read flags are passed over by their own
+  // count, and the "@" values after them are still taken.
+  std::vector<uint8_t> fewerMessages = saved;
+  ScriptBuilder::PatchU32(fewerMessages, 7, 4);
+  fewerMessages.erase(fewerMessages.begin() + 11 + 3);
+  SaveReader wrong(fewerMessages);
+  EXPECT_FALSE(other.LoadCommonState(wrong));
+  EXPECT_TRUE(wrong.Good());
+  EXPECT_EQ(wrong.Remaining(), 0u);
+  EXPECT_EQ(*g, -77);
+  EXPECT_FALSE(other.IsMessageRead(3));
   for (std::size_t cut : {std::size_t{0}, std::size_t{5}, saved.size() - 1}) {
     SaveReader r(saved.data(), cut);
-    EXPECT_FALSE(other.LoadCommonState(r));
+    EXPECT_FALSE(other.LoadCommonState(r)) << cut;
   }
-  std::vector<uint8_t> wrongCount = saved;
-  wrongCount[7] = 4;  // read-flag count 5 -> 4 of a different script
-  ScriptBuilder::PatchU32(wrongCount, 7, 4);
-  SaveReader wrong(wrongCount);
-  EXPECT_FALSE(other.LoadCommonState(wrong));
-  EXPECT_EQ(*g, 0);
-  EXPECT_FALSE(other.IsMessageRead(3));
   SaveReader r(saved);
   ASSERT_TRUE(other.LoadCommonState(r));
   EXPECT_EQ(*g, -77);

@@ -1,5 +1,6 @@
-// The system parameters' common and slot blocks: their exact byte layout, the round trip, and
-// refusal of foreign, mismatched and damaged blocks without any field changing.
+// The system parameters' common and slot blocks: their exact byte layout, the round trip, a
+// foreign common block changing nothing, a common block's parts refused one by one, and refusal
+// of mismatched and damaged slot blocks without any field changing.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -45,8 +46,9 @@ class SystemParameterBlocks : public ::testing::Test {
     for (CSystemParameter* p : {&a, &b}) Prepare(*p, {3, 4});
   }
 
-  void Prepare(CSystemParameter& p, const std::vector<std::size_t>& wears) {
-    ASSERT_TRUE(p.script.InitFromImage(script.data(), script.size()));
+  void Prepare(CSystemParameter& p, const std::vector<std::size_t>& wears, const std::vector<uint8_t>* image = nullptr) {
+    if (image == nullptr) image = &script;
+    ASSERT_TRUE(p.script.InitFromImage(image->data(), image->size()));
     std::memcpy(p.scriptDigest.data(), kDigest, 32);
     p.optionBytes = {0, 0};
     p.wearTable.clear();
@@ -147,45 +149,82 @@ TEST_F(SystemParameterBlocks, CommonBlockRoundTripsIntoAnotherParameterSet) {
   EXPECT_EQ(*b.script.ReferVariable(u"#l"), 0);
 }
 
-TEST_F(SystemParameterBlocks, CommonBlockThatDoesNotFitIsRefusedWithNothingChanged) {
+TEST_F(SystemParameterBlocks, CommonBlockOfAnotherScriptBuildChangesNothing) {
+  Fill(a);
+  std::vector<uint8_t> bytes = Common(a);
+  bytes[31] ^= 0x01;
+  const std::vector<uint8_t> before = Common(b);
+  SaveReader in(bytes);
+  EXPECT_FALSE(b.LoadCommonData(in));
+  EXPECT_FALSE(in.Good());
+  EXPECT_EQ(Common(b), before);
+}
+
+TEST_F(SystemParameterBlocks, PartOfTheCommonBlockThatDoesNotFitCostsOnlyThatPart) {
   Fill(a);
   const std::vector<uint8_t> good = Common(a);
+  // The same game with one more choice counter: its counters are of another count.
+  testing_support::ScriptBuilder more;
+  more.choiceCounters = 6;
+  more.AddGlobal(u"@a");
+  more.AddGlobal(u"@b");
+  more.AddLocal(u"#l");
+  for (const char16_t* t : {u"one", u"two", u"three"}) more.AddMessageText(t);
+  more.Label(u"boot");
+  more.Command(42);
+  more.ToOffset(4, u"boot");
+  const std::vector<uint8_t> moreScript = more.Build();
   struct Case {
     const char* what;
     std::vector<std::size_t> wears;  // the shape of the reading table
-    std::size_t patchAt;             // with the byte there changed, or npos
+    bool otherScript;
+    std::vector<uint8_t> seenOfFirst;  // the seen bytes of character 0 afterwards
+    uint8_t seenOfLast;                // and of the last wear of character 1
   } cases[] = {
-      {"another script build", {3, 4}, 31},
-      {"three characters", {3, 4, 1}, std::string::npos},
-      {"one character", {3}, std::string::npos},
-      {"a character with another wear count", {3, 5}, std::string::npos},
-      {"a choice-counter count of another script", {3, 4}, 94},
-      {"a read-flag count of another script", {3, 4}, 103},
-      {"an \"@\" count of another script", {3, 4}, 110},
+      {"three characters", {3, 4, 1}, false, {0, 0, 0}, 0},
+      {"one character", {3}, false, {0, 0, 0}, 0},
+      {"a character with another wear count", {3, 5}, false, {1, 2, 3}, 0},
+      {"a script with another choice-counter count", {3, 4}, true, {1, 2, 3}, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CSystemParameter p;
-    Prepare(p, c.wears);
-    const std::vector<uint8_t> before = Common(p);
-    std::vector<uint8_t> bytes = good;
-    if (c.patchAt != std::string::npos) bytes[c.patchAt] ^= 0x01;
-    SaveReader in(bytes);
+    Prepare(p, c.wears, c.otherScript ? &moreScript : nullptr);
+    SaveReader in(good);
     EXPECT_FALSE(p.LoadCommonData(in));
-    EXPECT_FALSE(in.Good());
-    EXPECT_EQ(Common(p), before);
-    EXPECT_EQ(p.lastSaveSlot, 0);
+    EXPECT_TRUE(in.Good());
+    EXPECT_EQ(in.Remaining(), 0u);
+    // The options, the "@" values and the read flags are taken all the same.
+    EXPECT_EQ(p.lastSaveSlot, 7);
+    EXPECT_EQ(p.windowColor, 0x80112233u);
+    EXPECT_EQ(p.optionBytes, (std::vector<uint8_t>{9, 3}));
+    EXPECT_EQ(*p.script.ReferVariable(u"@a"), -12345);
+    EXPECT_TRUE(p.script.IsMessageRead(2));
+    for (std::size_t w = 0; w < c.seenOfFirst.size(); ++w) EXPECT_EQ(p.wearTable[0][w].seen, c.seenOfFirst[w]) << w;
+    if (p.wearTable.size() > 1) EXPECT_EQ(p.wearTable[1][3].seen, c.seenOfLast);
+    // The counters of another count keep the reading script's own.
+    SaveWriter shared;
+    p.script.SaveCommonState(shared);
+    EXPECT_EQ(U32At(shared.Bytes(), 0), c.otherScript ? 6u : 5u);
   }
 }
 
-TEST_F(SystemParameterBlocks, EveryCutOfTheCommonBlockIsRefusedWithNothingChanged) {
+TEST_F(SystemParameterBlocks, CutCommonBlockKeepsTheOptionsOnceTheyAreWhole) {
   Fill(a);
   const std::vector<uint8_t> good = Common(a);
-  const std::vector<uint8_t> before = Common(b);
+  constexpr std::size_t kOptionsEnd = 75;
   for (std::size_t size = 0; size < good.size(); ++size) {
+    CSystemParameter p;
+    Prepare(p, {3, 4});
+    const std::vector<uint8_t> before = Common(p);
     SaveReader in(good.data(), size);
-    ASSERT_FALSE(b.LoadCommonData(in)) << size;
-    ASSERT_EQ(Common(b), before) << size;
+    ASSERT_FALSE(p.LoadCommonData(in)) << size;
+    if (size < kOptionsEnd) {
+      ASSERT_EQ(Common(p), before) << size;
+    } else {
+      ASSERT_EQ(p.lastSaveSlot, 7) << size;
+      ASSERT_EQ(p.optionBytes, (std::vector<uint8_t>{9, 3})) << size;
+    }
   }
 }
 

@@ -104,11 +104,17 @@ TEST_F(PlayersTest, EffectsGoToTheirGroupAndStopRemovesTheFirstOfAName) {
   se.Stop(u"bell");
   ASSERT_EQ(se.Group(0)->entries.size(), 1u);
   EXPECT_EQ(se.Group(0)->entries[0].track.get(), second);
-  se.StopInGroup(kVolumeBgs, u"bell");  // not in the looping group: nothing
-  EXPECT_EQ(se.Group(0)->entries.size(), 1u);
   ASSERT_TRUE(se.Play(u"rain", -1));
-  se.StopInGroup(kVolumeBgs, u"rain");
+  se.Stop(u"rain");
   EXPECT_EQ(se.Group(1)->entries.size(), 1u);
+  // Stopping by name takes a looping track of the name first, then a one-shot one.
+  ASSERT_TRUE(se.Play(u"bell", -1));
+  se.Stop(u"bell");
+  EXPECT_EQ(se.Group(0)->entries.size(), 1u);
+  EXPECT_EQ(se.Group(1)->entries.size(), 1u);
+  se.Stop(u"bell");
+  EXPECT_TRUE(se.Group(0)->entries.empty());
+  ASSERT_TRUE(se.Play(u"bell", 0));
   // Clicking on empties the one-shot group only; the looping group goes with kind 3.
   se.StopGroup(kVolumeSe);
   EXPECT_TRUE(se.Group(0)->entries.empty());

@@ -48,9 +48,10 @@ bool AddChoiceWindow(SampleGame& game) {
   section.Key(u"design0 interval width", u"0");
   section.Key(u"design0 text pos", u"20, 12");
   section.Key(u"design0 alignment", u"0");
-  section.Key(u"design0 default color", u"0xFFFFFF");
-  section.Key(u"design0 already color", u"0xA0A0A0");
-  section.Key(u"design0 select color", u"0x40D0FF");
+  // The texts are tinted with these colours, alpha byte included: without it they do not show.
+  section.Key(u"design0 default color", u"0xFFFFFFFF");
+  section.Key(u"design0 already color", u"0xFFA0A0A0");
+  section.Key(u"design0 select color", u"0xFF40D0FF");
   return game.WriteFile("graphics/system/sel_item.bmp", ItemStrip()) &&
          game.WriteFile("graphics/system/sel_item_hit.bmp", ItemMask());
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -214,6 +215,10 @@ bool CreateDirectory(std::u16string_view path) {
 }
 
 bool DeleteFile(std::u16string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+
+bool RenameFile(std::u16string_view from, std::u16string_view to) {
+  return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
 
 bool MatchPattern(std::u16string_view name, std::u16string_view pattern) {
   // Iterative wildcard match with backtracking to the last '*'.

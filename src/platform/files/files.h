@@ -57,6 +57,8 @@ int CreateForWrite(std::u16string_view path, bool noFollow);
 
 bool CreateDirectory(std::u16string_view path);  // true also when it already exists
 bool DeleteFile(std::u16string_view path);
+// Renames a file (or folder), replacing a file of the new name.
+bool RenameFile(std::u16string_view from, std::u16string_view to);
 
 enum class ListKind { Files, Directories, Both };
 // Lists the entries of the folder part of pattern whose names match its last component, where

@@ -2,6 +2,8 @@
 // the frame and the hand-over of the chosen index to the script machine.
 #include "ui/windows/choice_window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "app/main_window.h"
@@ -11,6 +13,7 @@
 #include "platform/text/text.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
+#include "ui/windows/window.h"
 
 namespace {
 
@@ -22,7 +25,8 @@ std::u16string DesignKey(int32_t design, const char16_t* rest) {
 }  // namespace
 
 void UItem::Init(int32_t index, const UDIB* icon, UDIB* frames, const UDIB* mask, int32_t x, int32_t y,
-                 const std::u16string& text, bool alreadyTaken, const SelectItemStyle* style) {
+                 int32_t width, int32_t height, const std::u16string& text, bool alreadyTaken,
+                 const SelectItemStyle* style) {
   CSystemParameter& sp = GetSystemParameter();
   index_ = index;
   icon_ = icon;
@@ -32,22 +36,26 @@ void UItem::Init(int32_t index, const UDIB* icon, UDIB* frames, const UDIB* mask
   string_ = text;
   x_ = x;
   y_ = y;
+  width_ = width;
+  height_ = height;
   alreadyTaken_ = alreadyTaken;
   normalColour_ = alreadyTaken ? style->alreadyColour : style->defaultColour;
   currentColour_ = normalColour_;
   hovered_ = false;
-  text_.Setup(mask->Width(), mask->Height(), &sp.defaultFont, static_cast<uint32_t>(sp.lineLength),
+  text_.Setup(width, height, &sp.defaultFont, static_cast<uint32_t>(sp.lineLength),
               static_cast<uint32_t>(sp.fontWidth), static_cast<uint32_t>(sp.fontHeight));
   // Colour 0: the text keeps the colours of its markup; the tint of Draw colours the rest.
   text_.DrawString(style->textX, style->textY, string_, style->alignment, 0);
 }
 
 bool UItem::UpdateHover(UDIB& frame, UDIB& back, int32_t cursorX, int32_t cursorY) {
-  const bool hit = mask_ && mask_->IsMaskSet(cursorX - x_, cursorY - y_);
+  const int64_t dx = static_cast<int64_t>(cursorX) - x_, dy = static_cast<int64_t>(cursorY) - y_;
+  const bool inside = dx >= 0 && dy >= 0 && dx < width_ && dy < height_;
+  const bool hit = inside && (mask_ == nullptr || mask_->IsMaskSet(static_cast<int32_t>(dx), static_cast<int32_t>(dy)));
   if (hit == hovered_) return hit;
   currentColour_ = hit ? style_->selectColour : normalColour_;
   hovered_ = hit;
-  const ImageRect area{x_, y_, mask_->Width(), mask_->Height()};
+  const ImageRect area{x_, y_, width_, height_};
   frame.Blt(kBlendCopy, x_, y_, back, &area, 0);
   Draw(frame);
   GetSystemParameter().frameChanged = 1;
@@ -65,8 +73,8 @@ void UItem::Draw(UDIB& destination) {
 }
 
 void UItem::GetCenter(int32_t& x, int32_t& y) const {
-  x = x_ + (mask_ ? mask_->Width() / 2 : 0);
-  y = y_ + (mask_ ? mask_->Height() / 2 : 0);
+  x = x_ + width_ / 2;
+  y = y_ + height_ / 2;
 }
 
 bool USelect::Open() {
@@ -82,21 +90,24 @@ bool USelect::Open() {
   if (design < 0 || design >= kDesignCount) design = 0;
   design_ = design;
 
+  // Each picture of the design that cannot be loaded is logged, and the choice is shown with
+  // the others: the script must never pass a choice the player was not offered.
   const char16_t* itemName = ConfigSection::GetString(section, DesignKey(design, u" item"));
-  if (!itemName || !LoadImageByName(itemName, image)) {
+  const auto load = [](const std::u16string& name, UDIB& into) {
+    if (!name.empty() && LoadImageByName(name.c_str(), into)) return true;
+    into.Release();
     GetLog().Print(kLogWarning, u"USelect::Open : 選択肢の画像を読み込めません : %s\n",
-                   itemName ? itemName : u"(null)");
+                   name.empty() ? u"(null)" : name.c_str());
     return false;
+  };
+  const std::u16string stripName = itemName ? itemName : u"";
+  const bool stripLoaded = load(stripName, image);
+  if (stripLoaded) {
+    image.SetFrameCount(2);
+    image.SelectFrame(0);
   }
-  image.SetFrameCount(2);
-  image.SelectFrame(0);
-  const std::u16string maskName = platform::text::Format(u"%s_hit", itemName);
-  if (!LoadImageByName(maskName.c_str(), mask_)) {
-    GetLog().Print(kLogWarning, u"USelect::Open : 選択肢の画像を読み込めません : %s\n", maskName.c_str());
-    image.Release();
-    return false;
-  }
-  headerShown_ = GetConfigInt(section, DesignKey(design, u" header/footer")) != 0;
+  const bool maskLoaded = load(itemName ? platform::text::Format(u"%s_hit", itemName) : u"", mask_);
+  headerShown_ = itemName && GetConfigInt(section, DesignKey(design, u" header/footer")) != 0;
   header_.Release();
   footer_.Release();
   if (headerShown_) {
@@ -118,21 +129,37 @@ bool USelect::Open() {
   style_.alreadyColour = GetConfigUnsigned(section, DesignKey(design, u" already color"));
   style_.selectColour = GetConfigUnsigned(section, DesignKey(design, u" select color"));
 
-  // Layout in 32-bit integers as stored: ">> 1" halves toward minus infinity, except the shift
-  // of the items, whose halving rounds toward zero.
-  const int32_t width = GetMainWindow().gameWidth;
-  const int32_t mw = mask_.Width(), mh = mask_.Height();
-  const int32_t hh = headerShown_ && header_.Width() > 0 ? header_.Height() : 0;
-  const int32_t fh = headerShown_ && footer_.Width() > 0 ? footer_.Height() : 0;
-  const int32_t gap = GetConfigInt(section, DesignKey(design, u" interval"));
-  const int32_t shift = GetConfigInt(section, DesignKey(design, u" interval width"));
-  const int32_t datum = GetConfigInt(section, u"vertical datum line");
-  const int32_t x0 = (width >> 1) - (mw >> 1);
-  const int32_t y0 = datum - (((n - 1) * gap + n * mh + fh + hh) >> 1);
-  headerX_ = x0;
-  headerY_ = y0;
-  footerX_ = x0;
-  footerY_ = y0 + hh + n * (mh + gap);
+  // The item's size: the mask's, else the strip's frame, else one line of text.
+  int32_t mw = 0, mh = 0;
+  if (maskLoaded) {
+    mw = mask_.Width(), mh = mask_.Height();
+  } else if (stripLoaded) {
+    mw = image.cellWidth, mh = image.cellHeight;
+  } else {
+    const CMainWindow& window = GetMainWindow();
+    const int64_t line = static_cast<int64_t>(sp.lineLength) * sp.fontWidth;
+    mw = static_cast<int32_t>(std::clamp<int64_t>(line, 1, std::max(1, window.gameWidth)));
+    mh = std::clamp(sp.fontHeight, 1, std::max(1, window.gameHeight));
+  }
+
+  // The layout's formulas: ">> 1" halves toward minus infinity, except the shift of the items,
+  // whose halving rounds toward zero. They are worked in 64 bits, and a place far off the
+  // screen (from extreme layout values) is held where the drawing's sums stay inside the int
+  // range.
+  const auto place = WindowPlace;
+  const int64_t width = GetMainWindow().gameWidth;
+  const int64_t hh = headerShown_ && header_.Width() > 0 ? header_.Height() : 0;
+  const int64_t fh = headerShown_ && footer_.Width() > 0 ? footer_.Height() : 0;
+  const int64_t gap = GetConfigInt(section, DesignKey(design, u" interval"));
+  const int64_t shift = GetConfigInt(section, DesignKey(design, u" interval width"));
+  const int64_t datum = GetConfigInt(section, u"vertical datum line");
+  const int64_t count = n, itemHeight = mh;
+  const int64_t x0 = (width >> 1) - (mw >> 1);
+  const int64_t y0 = datum - (((count - 1) * gap + count * itemHeight + fh + hh) >> 1);
+  headerX_ = place(x0);
+  headerY_ = place(y0);
+  footerX_ = place(x0);
+  footerY_ = place(y0 + hh + count * (itemHeight + gap));
 
   items_.assign(static_cast<std::size_t>(n), UItem());
   for (int32_t i = 0; i < n; ++i) {
@@ -142,11 +169,11 @@ bool USelect::Open() {
     if (child >= 0 && child < static_cast<int64_t>(icons_.childCount) && icons_.children)
       icon = &icons_.children[child];
     const char16_t* text = script.GetOptionText(static_cast<unsigned>(i));
-    const int32_t x = x0 - ((n - 1) * shift) / 2 + i * shift;
-    const int32_t y = y0 + hh + i * (mh + gap);
-    items_[static_cast<std::size_t>(i)].Init(i, icon, &image, &mask_, x, y, text ? text : u"",
-                                             script.GetOptionChosenCount(static_cast<unsigned>(i)) != 0,
-                                             &style_);
+    const int32_t x = place(x0 - ((count - 1) * shift) / 2 + i * shift);
+    const int32_t y = place(y0 + hh + i * (itemHeight + gap));
+    items_[static_cast<std::size_t>(i)].Init(i, icon, stripLoaded ? &image : nullptr, maskLoaded ? &mask_ : nullptr, x,
+                                             y, mw, mh, text ? text : u"",
+                                             script.GetOptionChosenCount(static_cast<unsigned>(i)) != 0, &style_);
   }
   return true;
 }

@@ -30,10 +30,14 @@ class UItem {
   UItem& operator=(const UItem&) = default;
   virtual ~UItem() = default;
 
+  // frames and mask may be null (their pictures could not be loaded): the item of width x height
+  // then shows its text alone, and is hit by its rectangle.
   virtual void Init(int32_t index, const UDIB* icon, UDIB* frames, const UDIB* mask, int32_t x, int32_t y,
-                    const std::u16string& text, bool alreadyTaken, const SelectItemStyle* style);
-  // True when the cursor (game pixels) is on the item's mask. A change of the hovered state
-  // redraws the item into the frame over the back surface's pixels and marks the frame changed.
+                    int32_t width, int32_t height, const std::u16string& text, bool alreadyTaken,
+                    const SelectItemStyle* style);
+  // True when the cursor (game pixels) is on the item's mask (without one, on its rectangle). A
+  // change of the hovered state redraws the item into the frame over the back surface's pixels
+  // and marks the frame changed.
   virtual bool UpdateHover(UDIB& frame, UDIB& back, int32_t cursorX, int32_t cursorY);
   virtual void Draw(UDIB& destination);
   virtual int32_t GetIndex() const { return index_; }
@@ -57,6 +61,8 @@ class UItem {
   std::u16string string_;
   int32_t x_ = 0;
   int32_t y_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
   bool alreadyTaken_ = false;
   uint32_t normalColour_ = 0;
   uint32_t currentColour_ = 0;
@@ -75,8 +81,10 @@ class USelect : public IGVXXObjectBasic {
   ~USelect() override = default;
 
   using IGVXXObjectBasic::Draw;
-  // Builds the items for the choices registered in the script machine; false when there is none
-  // or the design's item picture or its mask cannot be loaded.
+  // Builds the items for the choices registered in the script machine; false only when there is
+  // none. An item picture or mask that cannot be loaded is logged and the choice is shown with
+  // what could be: the item takes the size of the mask, else of the strip's frame, else of one
+  // line of text.
   virtual bool Open();
   virtual void UpdateHover(UDIB& frame, UDIB& back);
   // Header, items and footer; nothing while the windows are hidden or there are no items.

@@ -108,7 +108,7 @@ bool CMessageWindow::LoadImage(const char16_t*) {
     px = mw.gameWidth / 2 - image.Width() / 2;
     py = mw.gameHeight - image.Height();
   }
-  SetPosition(px, py);
+  SetPosition(WindowPlace(px), WindowPlace(py));
 
   // 10.
   ClearHoveredButton();
@@ -117,19 +117,21 @@ bool CMessageWindow::LoadImage(const char16_t*) {
 
 void CMessageWindow::SetPosition(int32_t px, int32_t py) {
   IWindow::SetPosition(px, py);
-  nameText.offsetX = px + nameX;
-  nameText.offsetY = py + nameY;
-  messageText.offsetX = px + textX;
-  messageText.offsetY = py + textY;
-  promptIcon.offsetX = px + promptX;
-  promptIcon.offsetY = py + promptY;
-  cutInIcon.offsetX = px + cutInX;
-  cutInIcon.offsetY = py + cutInY;
+  // The parts' layout positions may be anything gvxx.cfg holds.
+  const auto at = [](int32_t base, int32_t offset) { return WindowPlace(static_cast<int64_t>(base) + offset); };
+  nameText.offsetX = at(px, nameX);
+  nameText.offsetY = at(py, nameY);
+  messageText.offsetX = at(px, textX);
+  messageText.offsetY = at(py, textY);
+  promptIcon.offsetX = at(px, promptX);
+  promptIcon.offsetY = at(py, promptY);
+  cutInIcon.offsetX = at(px, cutInX);
+  cutInIcon.offsetY = at(py, cutInY);
   for (MessageRow& row : rows) {
-    row.name.offsetX = px + row.nameX;
-    row.name.offsetY = py + row.nameY;
-    row.text.offsetX = px + row.textX;
-    row.text.offsetY = py + row.textY;
+    row.name.offsetX = at(px, row.nameX);
+    row.name.offsetY = at(py, row.nameY);
+    row.text.offsetX = at(px, row.textX);
+    row.text.offsetY = at(py, row.textY);
   }
 }
 
@@ -146,12 +148,12 @@ uint32_t CMessageWindow::SetMessage(int32_t row, const std::u16string& text, con
       ClearText();
       rowOffset = 0;
     } else {
-      r.name.offsetX = x + r.nameX;
-      r.name.offsetY = y + r.nameY + rowOffset;
-      r.text.offsetX = x + r.textX;
-      r.text.offsetY = y + r.textY + rowOffset;
+      r.name.offsetX = WindowPlace(static_cast<int64_t>(x) + r.nameX);
+      r.name.offsetY = WindowPlace(static_cast<int64_t>(y) + r.nameY + rowOffset);
+      r.text.offsetX = WindowPlace(static_cast<int64_t>(x) + r.textX);
+      r.text.offsetY = WindowPlace(static_cast<int64_t>(y) + r.textY + rowOffset);
     }
-    rowOffset += r.text.MeasureText(text) + rowInterval;
+    rowOffset = WindowPlace(static_cast<int64_t>(rowOffset) + r.text.MeasureText(text) + rowInterval);
     const int32_t w = r.name.Width();
     const int32_t origin = r.align == 1 ? w / 2 : r.align == 2 ? w : 0;
     r.name.SetColour(r.name.DefaultColour());

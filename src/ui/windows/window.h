@@ -6,6 +6,13 @@
 
 #include "scene/dib_object.h"
 
+// A place on the screen worked from layout values, held where the drawing's sums (a place plus
+// a picture's size) stay inside the int range: extreme settings only put a picture far away.
+constexpr int64_t kWindowPlaceLimit = 1 << 29;
+inline int32_t WindowPlace(int64_t v) {
+  return static_cast<int32_t>(v < -kWindowPlaceLimit ? -kWindowPlaceLimit : v > kWindowPlaceLimit ? kWindowPlaceLimit : v);
+}
+
 class IWindow : public IGVXXObjectBasic {
  public:
   // Moves the logical and the draw position and the picture's draw offset together.

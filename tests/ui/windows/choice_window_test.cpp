@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "core/play_flags.h"
+#include "diagnostics/log_file.h"
+#include "platform/text/text.h"
 #include "platform/fonts/fake/fake_fonts.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
@@ -201,17 +203,80 @@ TEST_F(ChoiceWindowTest, DesignComesFromTheFirstChoiceOrTheAutoTypeForKindMinusT
   }
 }
 
-TEST_F(ChoiceWindowTest, OpenFailsWithoutChoicesOrPictures) {
+TEST_F(ChoiceWindowTest, OpenFailsOnlyWithoutChoices) {
   LoadChoices(0);
-  EXPECT_FALSE(select.Open()) << "no choice registered";
-  LoadChoices(2);
-  section->Set(u"design0 item", u"missing");
   EXPECT_FALSE(select.Open());
-  EXPECT_TRUE(select.Items().empty());
-  GetConfiguration().Clear();
-  EXPECT_FALSE(select.Open()) << "no section";
   select.Draw(frame);
   EXPECT_EQ(FramePixel(400, 300), kBack);
+}
+
+TEST_F(ChoiceWindowTest, ChoiceWhosePicturesCannotBeLoadedIsShownWithWhatLoaded) {
+  ASSERT_TRUE(game.WriteFile("graphics/system/bare.bmp", MakeBmp32(300, 80, kNewFrame)));
+  ASSERT_TRUE(game.WriteFile("graphics/system/lone_hit.bmp",
+                             MakeBmp8(300, 40, std::vector<uint8_t>(300 * 40, 1), {0, 0xFFFFFF})));
+  ResetResourceManagerForTesting();
+  GetLog().Close();
+  GetLog().Open(u"choice.log");
+  GetLog().SetLevel(kLogDebug);
+  struct Case {
+    const char16_t* item;  // nullptr: no key
+    int width, height;     // the item's size
+    bool strip;            // the strip is drawn
+    const char16_t* missing;
+  } cases[] = {
+      {u"bare", 300, 40, true, u"bare_hit"},      // no mask: the strip's frame, hit by its rectangle
+      {u"lone", 300, 40, false, u"lone"},         // no strip: the mask's size
+      {u"missing", 160, 10, false, u"missing"},   // neither: one line of 20 characters of 8
+      {nullptr, 160, 10, false, u"(null)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::text::ToUtf8(c.missing));
+    if (c.item != nullptr) {
+      section->Set(u"design0 item", c.item);
+    } else {
+      GetConfiguration().Clear();
+      section = GetConfiguration().GetOrCreateSection(u"select window");
+      section->Set(u"vertical datum line", u"300");
+    }
+    LoadChoices(2);
+    ASSERT_TRUE(select.Open());
+    ASSERT_EQ(select.Items().size(), 2u);
+    const UItem& first = select.Items()[0];
+    EXPECT_EQ(first.X(), 400 - c.width / 2);
+    EXPECT_EQ(first.TextSurface().Width(), c.width);
+    EXPECT_EQ(first.TextSurface().Height(), c.height);
+    ASSERT_TRUE(frame.Create(800, 600, kBack));
+    select.Draw(frame);
+    EXPECT_EQ(FramePixel(first.X() + 1, first.Y() + c.height - 1) == kNewFrame, c.strip);
+    // The item is hit anywhere on its rectangle (or its mask) and can be decided.
+    MoveCursor(first.X() + c.width - 1, first.Y() + c.height - 1);
+    select.UpdateHover(frame, back);
+    EXPECT_EQ(select.GetHovered(), 0);
+    MoveCursor(first.X() + c.width, first.Y());
+    select.UpdateHover(frame, back);
+    EXPECT_EQ(select.GetHovered(), -1);
+    const std::vector<uint8_t> bytes = dir.ReadFile("choice.log");
+    std::u16string log;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) log += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    EXPECT_NE(log.find(u"USelect::Open : 選択肢の画像を読み込めません : " + std::u16string(c.missing) + u"\n"),
+              std::u16string::npos);
+  }
+  GetLog().Close();
+}
+
+TEST_F(ChoiceWindowTest, ExtremeLayoutValuesKeepTheItemsInReach) {
+  section->Set(u"vertical datum line", u"2147483647");
+  section->Set(u"design0 interval", u"-2147483648");
+  section->Set(u"design0 interval width", u"2147483647");
+  LoadChoices(3);
+  ASSERT_TRUE(select.Open());
+  for (const UItem& item : select.Items()) {
+    EXPECT_LE(std::abs(static_cast<int64_t>(item.X())), 1 << 29);
+    EXPECT_LE(std::abs(static_cast<int64_t>(item.Y())), 1 << 29);
+  }
+  select.Draw(frame);
+  select.UpdateHover(frame, back);
+  EXPECT_EQ(select.GetHovered(), -1);
 }
 
 TEST_F(ChoiceWindowTest, HoverRedrawsOnlyOnChangeAndTheLastOverlappingItemWins) {

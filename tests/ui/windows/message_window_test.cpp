@@ -125,6 +125,17 @@ TEST_F(MessageWindowTest, BasePosWithOneNumberCentresTheWindowAtTheBottom) {
   EXPECT_EQ(w.GetY(), 0);
 }
 
+TEST_F(MessageWindowTest, ExtremeLayoutValuesKeepThePartsInReach) {
+  section->Set(u"base pos", u"2147483647, -2147483648");
+  section->Set(u"text", u"2147483647, -2147483648, 10, 10");
+  section->Set(u"name", u"-2147483648, 2147483647, 10, 10");
+  CMessageWindow w;
+  ASSERT_TRUE(w.LoadImage(nullptr));
+  for (int32_t v : {w.GetX(), w.GetY(), w.MessageText().offsetX, w.MessageText().offsetY, w.NameText().offsetX,
+                    w.NameText().offsetY})
+    EXPECT_LE(std::abs(static_cast<int64_t>(v)), int64_t{1} << 29);
+}
+
 TEST_F(MessageWindowTest, NameColoursAndRowAlignment) {
   struct Case {
     const char16_t* colour;
