@@ -27,6 +27,12 @@ int32_t PageOf(int32_t id, int32_t given) {
 
 }  // namespace
 
+IExtraSystemMode* CGVXXCoreBasic::BackdropMode() {
+  // The museum, like the waiting modes, has the frame behind its screens.
+  const int32_t mode = GetSystemParameter().coreMode;
+  return mode == kModeTitle || mode == kModeMap ? CurrentExtraMode() : nullptr;
+}
+
 bool CGVXXCoreBasic::OpenSystemScreen(int32_t id) { return OpenSystemScreenFromPlay(id) == 0; }
 
 int32_t CGVXXCoreBasic::OpenSystemScreenFromPlay(int32_t id) {
@@ -45,9 +51,12 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromPlay(int32_t id) {
   GetPlayFlags().stored &= ~(kPlaySkip | kPlayAuto);
   GetSystemSoundBank().Play(u"done");
 
-  // The title and the map draw their own picture once their modes exist; until then the frame,
-  // which HideWindows has just redrawn as the bare scene, is the backdrop in every mode.
-  workSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
+  // An extra mode lends its background; otherwise the frame, which HideWindows has just redrawn
+  // as the bare scene, is the backdrop.
+  if (IExtraSystemMode* mode = BackdropMode())
+    mode->Draw(workSurface, false);
+  else
+    workSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
   screen->SetOpenedByScript(false);
   screen->SetPage(PageOf(id, 0));
   screen->Open(id, &workSurface, &afterImageSurface, &backSurface);
@@ -96,10 +105,14 @@ void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {
   } else if (id == kActionBack) {
     screens.Close();
     GetVoicePlayer().ClearList();
-    // The title and the map redraw their own picture once their modes exist.
-    backSurface.Clear();
-    UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
-    windowManager.DrawAll(backSurface, 0, 0);
+    // The title and the map put their own picture back; the scene is composed again otherwise.
+    if (IExtraSystemMode* mode = BackdropMode()) {
+      mode->Draw(frameSurface, true);
+    } else {
+      backSurface.Clear();
+      UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
+      windowManager.DrawAll(backSurface, 0, 0);
+    }
     ShowWindows();
   } else if (id == kActionTitle) {
     const platform::BoxAnswer answer =

@@ -20,7 +20,7 @@
 
 namespace {
 
-// Logged as well as shown, as every failure box of the core.
+// Through the log's box, so that the failure also reaches the log.
 void ModeFailed(void* owner, const char16_t* text) {
   GetLog().ErrorBox(owner, GetSystemParameter().title.c_str(), u"%s", text);
 }

@@ -325,8 +325,11 @@ void CGVXXCoreBasic::UpdateMode() {
     case kModeTitle:
     case kModeMap:
     case kModeMuseum:
-      // The extra modes join with their own classes; an open screen still runs.
-      if (ScreenOpen()) screens.Update(frameSurface);
+      if (ScreenOpen()) {
+        screens.Update(frameSurface);
+      } else if (IExtraSystemMode* mode = CurrentExtraMode()) {
+        mode->Update(frameSurface);
+      }
       if (sp.frameChanged) Present(nullptr);
       return;
     case kModeClickWait:

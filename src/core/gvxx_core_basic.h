@@ -13,6 +13,7 @@
 #include "core/gvxx_core.h"
 #include "core/script_commands.h"
 #include "graphics/dib.h"
+#include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
 #include "ui/windows/choice_window.h"
@@ -75,8 +76,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void ConfirmQuit() override;
   uint32_t PlayerInputCount() override { return playerInputs; }
   void EndReplay() override {}
-  // The script's end returns to the title; the play state can be reset as a whole.
-  virtual bool ReturnToTitle() { return commands.ReturnToTitle(); }
+  // The script's end returns to the title; the play state can be reset as a whole. A screen
+  // still open (the config screen's title button) ends with it, so that screens open again.
+  virtual bool ReturnToTitle() {
+    screens.Close();
+    return commands.ReturnToTitle();
+  }
   virtual void ResetPlayState() { commands.ResetPlayState(); }
   void ShowDebugMonitor() override {}
   void FeedMonitorMessages() override {}
@@ -187,6 +192,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool MuseumScrollForward(double amount) override;
   bool SelectPointToItem(int32_t which) override;
   USelect& GetSelectWindow() { return selectWindow; }
+  CTitleMode& GetTitleMode() { return titleMode; }
 
  protected:
   // IInputHost (core_input_host.cpp).
@@ -226,6 +232,11 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void RestorePlayFlags();
   // The view of the current mode (the choice window in Select) over the frame.
   void DrawModeView(UDIB& destination);
+  // The extra mode that runs in the current CoreMode (the title in Title), or null.
+  IExtraSystemMode* CurrentExtraMode();
+  // The mode that draws its own picture behind a system screen and after it (the title and the
+  // map), or null.
+  IExtraSystemMode* BackdropMode();
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
@@ -279,6 +290,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
   USelect selectWindow;
+  // The extra modes, made with the core and kept for its whole life.
+  CTitleMode titleMode;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;

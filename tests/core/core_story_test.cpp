@@ -34,7 +34,7 @@ class CoreStoryTest : public CoreTest {
     OpenWindow();
     core = std::make_unique<CGVXXCoreBasic>();
     ASSERT_TRUE(core->Init());
-    ASSERT_EQ(Script().LabelJump(u"prologue"), 0);
+    ASSERT_EQ(Script().LabelJump(u"demo"), 0);
     window = static_cast<CMessageWindow*>(core->GetWindowManager().FindByName("mesg"));
     ASSERT_NE(window, nullptr);
     CSystemParameter& p = GetSystemParameter();
@@ -137,7 +137,7 @@ TEST_F(CoreStoryTest, CtrlSkipPassesReadMessagesAndStopsAtTheFirstUnreadOne) {
     core->CompleteMessage();
     Click();
   }
-  ASSERT_EQ(Script().LabelJump(u"prologue"), 0);
+  ASSERT_EQ(Script().LabelJump(u"demo"), 0);
   headless.keys.held.insert(platform::vk::kControl);
   GetSystemParameter().ctrlSkip = 1;
   Flags() |= kPlaySkip;

@@ -80,6 +80,7 @@ TEST_F(CoreSubCommandsTest, AModeThatFailsToOpenSaysSoAndPlayGoesOnInScriptMode)
     ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.dialogs.boxes[0].text, message);
     EXPECT_EQ(dialogs.dialogs.boxes[0].caption, u"GVXX");
+    EXPECT_TRUE(Logged(message)) << "the box reaches the log";
     EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
   }
   for (const auto& [text, message] : cases) EXPECT_TRUE(Logged(message)) << platform::text::ToUtf8(message);

@@ -18,13 +18,14 @@
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/text/text.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
 
 namespace e2e {
 
-constexpr int kModeClickWait = 1, kModeMessage = 2;
+constexpr int kModeClickWait = 1, kModeMessage = 2, kModeTitle = 6;
 
 class SampleStoryTest : public ::testing::Test {
  protected:
@@ -38,27 +39,42 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
+    ASSERT_TRUE(AddConfigScreen(game));
     ASSERT_TRUE(AddBackLogScreen(game));
     ASSERT_TRUE(AddStatusScreen(game));
+    ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
-    CSystemParameter& sp = GetSystemParameter();
-    sp.fullScreen = 0;
-    // What a new process starts with; an earlier run in this one may have changed it.
-    sp.coreMode = 0;
-    sp.ctrlSkip = 0;
-    sp.voicePlaying = 0;
-    sp.autoExMode = 0;
-    ResetPlayFlags();
+    ResetProcessState();
   }
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().script.Unload();
-    GetSystemParameter().fullScreen = 0;
-    ResetPlayFlags();
+  void TearDown() override { ResetProcessState(); }
+
+  // The game opens on its title: the story's first update opens it (pass 2, after the paint and
+  // the activation), the cursor goes onto the start item, a click ends the fade in and, once
+  // the title has found the item under the cursor, a second click starts the prologue.
+  static constexpr int kTitlePasses = 5;
+  void PassTheTitle(std::map<int, std::function<void()>>& at) {
+    const SampleTitleItem& start = SampleTitleItems().front();
+    at[3] = [this, &start] { MoveTo(start.x + kSampleTitleItemWidth / 2, start.y + kSampleTitleItemHeight / 2); };
+    at[4] = [this] { Click(); };
+    at[6] = [this] {
+      titleSeen = Mode() == kModeTitle;
+      Click();
+    };
   }
 
-  // Runs the game for `passes` loop passes; `at[pass]` runs before that pass.
-  void Run(int passes, std::map<int, std::function<void()>> at) {
+  // Runs the game for `passes` loop passes after the title; `at[pass]` runs before that pass,
+  // counted from the prologue's first command as if the game had started there.
+  void Run(int passes, std::map<int, std::function<void()>> storyAt) {
+    std::map<int, std::function<void()>> at;
+    PassTheTitle(at);
+    for (auto& [pass, step] : storyAt) at[pass + kTitlePasses] = std::move(step);
+    RunFromStart(passes + kTitlePasses, at);
+    EXPECT_TRUE(titleSeen) << "the game opened on its title";
+    for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);
+  }
+
+  // Runs the game for `passes` loop passes from its start; `at[pass]` runs before that pass.
+  void RunFromStart(int passes, std::map<int, std::function<void()>> at) {
     MainLoopOptions options;
     options.maxPasses = passes;
     options.beforePass = [&](int pass) {
@@ -73,10 +89,6 @@ class SampleStoryTest : public ::testing::Test {
       if (it != at.end()) it->second();
     };
     EXPECT_EQ(WinMain(kShowNormal, &options), 0);
-    // No title screen opens yet: the story's "title" says so in a box and plays its prologue.
-    std::erase_if(dialogs.dialogs.boxes,
-                  [](const auto& box) { return box.text == u"タイトル画面のロードに失敗しました。\n"; });
-    for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);
   }
 
   void MoveTo(int x, int y) {
@@ -102,6 +114,7 @@ class SampleStoryTest : public ::testing::Test {
   platform::ScopedInProcessInstance instance;
   platform::ScopedRecordingDialogs dialogs;
   platform::ScopedManualClock clock{50000};
+  bool titleSeen = false;
 };
 
 }  // namespace e2e

@@ -54,6 +54,7 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
+  ASSERT_TRUE(AddTitle(game));
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   // What a new process starts with; another test of this program may have run before.
   GetSystemParameter().script.Unload();
@@ -114,10 +115,9 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   EXPECT_EQ(top & 0xFFFFFF, 0xFF0000u) << std::hex << top;
   EXPECT_EQ(bottom & 0xFFFFFF, 0x0000FFu) << std::hex << bottom;
   EXPECT_LT(passes, 4999);  // the close request ended the loop
-  // No title screen opens yet: the story's "title" says so first, then the quit question.
-  ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
-  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"タイトル画面のロードに失敗しました。\n");
-  EXPECT_EQ(dialogs.dialogs.boxes[1].text, u"終了しますか？");
+  // The story opened the title; the quit question is the only box.
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_EQ(platform::sdl::MainWindow(), nullptr);
   GetSystemParameter().script.Unload();
   ResetResourceManagerForTesting();

@@ -16,6 +16,7 @@
 #include "platform/display/headless/headless_display.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "platform/events/virtual_keys.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/config_builder.h"
 #include "support/script_builder.h"
@@ -44,10 +45,8 @@ std::vector<std::u16string> LogLines(const std::vector<uint8_t>& bytes) {
 
 class EngineRun : public ::testing::Test {
  protected:
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().fullScreen = 0;
-  }
+  void SetUp() override { e2e::ResetProcessState(); }
+  void TearDown() override { e2e::ResetProcessState(); }
   platform::ScopedHeadless headless;
   platform::ScopedInProcessInstance instance;
   platform::ScopedRecordingDialogs dialogs;
@@ -118,6 +117,7 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   game.folder = dir.Path();
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
+  ASSERT_TRUE(AddTitle(game));
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   GetSystemParameter().fullScreen = 0;
 
@@ -134,11 +134,11 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   // The second question was answered yes at pass 20; the close request it posts, then the quit
   // message, end the loop.
   EXPECT_EQ(lastPass, 22);
-  // No title screen opens yet: the story's "title" says so first, then the two questions.
-  ASSERT_EQ(dialogs.dialogs.boxes.size(), 3u);
-  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"タイトル画面のロードに失敗しました。\n");
+  // The story opened the title; the two questions are the only boxes.
+  EXPECT_EQ(GetSystemParameter().coreMode, 6) << "the title mode";
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_EQ(dialogs.dialogs.boxes[1].text, u"終了しますか？");
-  EXPECT_EQ(dialogs.dialogs.boxes[2].text, u"終了しますか？");
   ASSERT_FALSE(headless.display.titles.empty());
   EXPECT_EQ(headless.display.titles[0], u"GVXX サンプル 体験版");
   // The first paint, then whatever the story's first commands present.

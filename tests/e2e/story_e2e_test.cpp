@@ -1,6 +1,6 @@
-// The sample game read from start-up on the headless display: the prologue types in the message
-// window and goes on at scripted clicks, Shift starts auto mode, a cancel ends it, and Ctrl held
-// skips until it is released.
+// The sample game read from start-up on the headless display: its title's start item begins the
+// prologue, which types in the message window and goes on at scripted clicks, Shift starts auto
+// mode, a cancel ends it, and Ctrl held skips until it is released.
 #include <gtest/gtest.h>
 
 #include "app/application.h"
@@ -12,6 +12,7 @@
 #include "platform/display/headless/headless_display.h"
 #include "platform/events/virtual_keys.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
+#include "process_state.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
@@ -29,15 +30,11 @@ class StoryRun : public ::testing::Test {
     ASSERT_TRUE(AddScenePictures(game));
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
+    ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
-    GetSystemParameter().fullScreen = 0;
+    e2e::ResetProcessState();
   }
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().fullScreen = 0;
-    GetSystemParameter().skipUnread = 0;
-    GetSystemParameter().ctrlSkip = 0;
-  }
+  void TearDown() override { e2e::ResetProcessState(); }
   static CMessageWindow* Window() {
     auto* core = dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore());
     return core ? static_cast<CMessageWindow*>(core->GetWindowManager().FindByName("mesg")) : nullptr;
@@ -57,6 +54,7 @@ class StoryRun : public ::testing::Test {
 
 // What a pass of the story saw, for the checks after the run.
 struct Seen {
+  bool titleShown = false;
   int firstWaitPass = -1;       // the first message complete and waiting
   uint32_t firstWaitReveal = 0;
   bool stillWaitingAfterIdle = false;
@@ -103,6 +101,24 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
     CMessageWindow* w = Window();
     if (!w) return;
     const int mode = GetSystemParameter().coreMode;
+    // The game opens on its title: once its fade is over, the cursor goes onto the start item
+    // and a click there begins the prologue.
+    if (mode == kModeTitle) {
+      auto* core = dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore());
+      if (!core || core->IsTransitionRunning() || releaseLeft) return;
+      seen.titleShown = true;
+      const SampleTitleItem& start = SampleTitleItems().front();
+      const int x = start.x + kSampleTitleItemWidth / 2, y = start.y + kSampleTitleItemHeight / 2;
+      if (headless.display.cursorX != x || headless.display.cursorY != y) {
+        headless.display.cursorX = x;
+        headless.display.cursorY = y;
+        headless.events.Script(platform::Event::Mouse(platform::Message::kMouseMove, x, y));
+      } else if (core->GetTitleMode().GetHovered() == CTitleMode::kItemStart) {
+        headless.events.Script(platform::Event::Mouse(platform::Message::kLButtonDown, x, y, platform::kMouseLeft));
+        releaseLeft = true;
+      }
+      return;
+    }
     const uint32_t flags = GetPlayFlags().current;
     const UDIBText& text = w->MessageText();
     const bool complete = text.RevealIndex() >= text.Text().size();
@@ -202,6 +218,7 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
   };
   EXPECT_EQ(WinMain(kShowNormal, &options), 0);
 
+  EXPECT_TRUE(seen.titleShown);
   EXPECT_EQ(phase, 12);
   EXPECT_GE(seen.firstWaitPass, 0);
   EXPECT_EQ(seen.firstWaitReveal, first.size());

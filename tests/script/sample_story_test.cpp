@@ -13,12 +13,16 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     script.Reset();
     ASSERT_EQ(Fetch(), ScriptOpcode::System);
     EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"title");
+    // Where the title's start item begins: the prologue's room and its three messages, then
+    // two more up to the choice.
     ASSERT_EQ(script.LabelJump(u"demo"), 0);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
     MessageRecord rec;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 5; ++i) {
       ASSERT_EQ(Fetch(), ScriptOpcode::Message);
       ASSERT_TRUE(script.ReferMessage(rec));
-      EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+      if (i != 2) EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
     }
     ASSERT_EQ(Fetch(), ScriptOpcode::Select);
     ASSERT_EQ(script.GetOptionCount(), 2);

@@ -28,4 +28,25 @@ std::vector<uint8_t> MakeBmp8(int32_t width, int32_t height, const std::vector<u
   return BuildBitmap(width, height, 8, indexes, entries);
 }
 
+
+std::vector<uint8_t> HitBytes(int width, int height, const std::vector<HitRect>& rects) {
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * height, 255);
+  for (const HitRect& r : rects)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        if (x >= 0 && x < width && y >= 0 && y < height)
+          bytes[static_cast<std::size_t>(height - 1 - y) * width + x] = r.id;
+  return bytes;
+}
+
+std::vector<uint32_t> GreyPalette() {
+  std::vector<uint32_t> p(256);
+  for (uint32_t i = 0; i < 256; ++i) p[i] = i * 0x010101u;
+  return p;
+}
+
+std::vector<uint8_t> MakeHitTable(int width, int height, const std::vector<HitRect>& rects) {
+  return MakeBmp8(width, height, HitBytes(width, height, rects), GreyPalette());
+}
+
 }  // namespace testing_support

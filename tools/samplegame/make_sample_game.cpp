@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       {"backlog screen", AddBackLogScreen},
       {"status screen", AddStatusScreen},
       {"choice window", AddChoiceWindow},
+      {"title", AddTitle},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -41,7 +41,8 @@ std::u16string SpriteValue(const std::string& picture, int frames, int x, int y)
 bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
 bool AddGraphicsArchives(SampleGame& game);
-// gvxx.dat: the labels "boot", "title" and "demo", messages with a speaker, a choice, variables.
+// gvxx.dat: the labels "boot", "title" and "demo" (the prologue, which the title's start item
+// begins and which also follows when no title opens), messages with a speaker, a choice, variables.
 bool AddStory(SampleGame& game);
 namespace testing_support {
 class ScriptBuilder;
@@ -79,3 +80,17 @@ bool AddBackLogScreen(SampleGame& game);
 bool AddStatusScreen(SampleGame& game);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);
+// The title screen's items: hit-table value, settings key, picture name, place in the game and
+// the colours of the normal and the lit look (0xAARRGGBB).
+constexpr int kSampleTitleItemWidth = 240, kSampleTitleItemHeight = 48;
+struct SampleTitleItem {
+  int id;
+  const char16_t* key;
+  std::string picture;
+  int x, y;
+  uint32_t normal, lit;
+};
+const std::vector<SampleTitleItem>& SampleTitleItems();
+// The title's base picture, item strips, hit table and section "title phase" (the title music
+// itself is one of the sounds).
+bool AddTitle(SampleGame& game);

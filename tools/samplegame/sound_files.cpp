@@ -1,7 +1,8 @@
 // The sample game's sounds, generated and encoded as Ogg Vorbis, under the names the story's
-// command scene plays: a short music loop in a bgm archive, a sound effect and the system sounds
-// ("done", "cancel", "check") in a loose se folder, and a character's voice and background voice
-// in a loose voice folder, with the character in the voice table of "config screen".
+// command scene and the title play: two short music loops in a bgm archive, a sound effect and
+// the system sounds ("done", "cancel", "check") in a loose se folder, and a character's voice
+// and background voice in a loose voice folder, with the character in the voice table of
+// "config screen".
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(byt
 bool AddSounds(SampleGame& game) {
   using testing_support::EncodeOggVorbis;
   auto music = EncodeOggVorbis(2, 44100, Melody(44100, {262, 330, 392, 523, 392, 330, 294, 247}, 0.5), 0.2f);
+  // The title's music: a slower, lower phrase.
+  auto title = EncodeOggVorbis(2, 44100, Melody(44100, {196, 247, 294, 247, 220, 262, 196, 147}, 0.6), 0.2f);
   auto effect = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.4, 900, 300, 0.6));
   auto done = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.12, 660, 990, 0.5));
   auto cancel = EncodeOggVorbis(1, 22050, Glide(1, 22050, 0.15, 500, 330, 0.5));
@@ -62,11 +65,11 @@ bool AddSounds(SampleGame& game) {
   // slow, quiet breath that loops.
   auto voice = EncodeOggVorbis(1, 22050, Glide(1, 22050, 1.2, 180, 260, 0.5));
   auto bgv = EncodeOggVorbis(1, 22050, Glide(1, 22050, 2.0, 120, 140, 0.2));
-  if (music.empty() || effect.empty() || done.empty() || cancel.empty() || check.empty() || voice.empty() ||
+  if (music.empty() || title.empty() || effect.empty() || done.empty() || cancel.empty() || check.empty() || voice.empty() ||
       bgv.empty()) {
     return false;
   }
-  auto archive = testing_support::BuildArchive(3, {{"bgm01.ogg", AsString(music), {}}});
+  auto archive = testing_support::BuildArchive(3, {{"bgm01.ogg", AsString(music), {}}, {"title.ogg", AsString(title), {}}});
   if (archive.empty()) return false;
   // The character "ka" of the voices: voices of characters outside the table would never start
   // (no "voice ex mask").

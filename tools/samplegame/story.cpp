@@ -1,7 +1,7 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
-// jumps to ("boot", "title", "demo"), a prologue of marked-up messages shown when no title
-// screen opens (one of them voiced), a few messages with a speaker, a choice that sets a
-// variable, and the end.
+// jumps to ("boot", "title", "demo"), a prologue of marked-up messages (one of them voiced)
+// that the title's start item begins and that follows at once when no title screen opens, a
+// few messages with a speaker, a choice that sets a variable, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -22,9 +22,10 @@ bool AddStory(SampleGame& game) {
   s.Label(u"title");
   s.Command(55, {s.String(u"title")});
 
-  // Played when no title screen opens: a room, then messages in the window with a name, size
-  // and colour markup, and one long enough to break across lines.
-  s.Label(u"prologue");
+  // The title's start item jumps here; without a title screen the story goes on here at once.
+  // A room, then messages in the window with a name, size and colour markup, and one long
+  // enough to break across lines.
+  s.Label(u"demo");
   s.Command(30, {s.String(u"bg_room"), 1});
   s.Command(39, {0, 0});
   s.Message(u"ここはサンプルゲームの部屋です。", u"案内人");
@@ -33,8 +34,6 @@ bool AddStory(SampleGame& game) {
   s.Message(u"長いメッセージはウィンドウの幅に合わせて自動的に折り返され、クリックするたびに次のメッセージへ進みます。"
             u"\\n改行も入れられます。", u"\\A\\B");
 
-  // The title's start item jumps here.
-  s.Label(u"demo");
   s.Move(1, LocalVar(route), MoveImm(0));
   s.Message(u"ようこそ、サンプルゲームへ。", u"案内人");
   s.Message(u"どちらへ進みますか？", u"案内人");

@@ -78,24 +78,26 @@ std::string HitMask() {
 
 const std::vector<SampleButton>& SampleButtons() {
   // Right of the speaker's name on the message window, which is centred at the bottom of the
-  // 800 x 600 game (its top edge at y = 450).
+  // 800 x 600 game (its top edge at y = 450); the load button just left of the row.
   static const std::vector<SampleButton> buttons = {
       {u"skip", "sys_skip", 460, 456},  {u"auto", "sys_auto", 512, 456},
       {u"log", "sys_log", 564, 456},    {u"config", "sys_config", 616, 456},
       {u"quick save", "sys_qsave", 668, 456}, {u"status", "sys_status", 720, 456},
+      {u"load", "sys_load", 408, 456},
   };
   return buttons;
 }
 
 bool AddSystemButtons(SampleGame& game) {
   const std::string mask = HitMask();
-  const uint8_t colours[][3] = {{80, 160, 255}, {80, 220, 120}, {230, 200, 80}, {200, 120, 220}, {240, 120, 100}};
+  const uint8_t colours[][3] = {{80, 160, 255},  {80, 220, 120},  {230, 200, 80},  {200, 120, 220},
+                                {240, 120, 100}, {120, 200, 200}, {160, 160, 160}};
   auto& section = game.config.Section(u"system button");
   std::size_t i = 0;
   for (const SampleButton& b : SampleButtons()) {
     const std::string value = b.picture + ", 4, " + std::to_string(b.x) + ", " + std::to_string(b.y) + ", mesg";
     section.Key(b.key, std::u16string(value.begin(), value.end()));
-    const uint8_t* c = colours[i++ % 5];
+    const uint8_t* c = colours[i++ % std::size(colours)];
     if (!game.WriteFile("graphics/system/" + b.picture + ".bmp", ButtonStrip(c[0], c[1], c[2])) ||
         !game.WriteFile("graphics/system/" + b.picture + "_hit.bmp", mask))
       return false;

@@ -60,27 +60,9 @@ class RecordingSound final : public IScreenSound {
   std::vector<std::vector<std::u16string>> voiceLists;
 };
 
-struct HitRect {
-  int x, y, width, height;
-  uint8_t id;
-};
-
-// A top-down description turned into the bottom-up bytes of an 8-bit picture; 255 elsewhere.
-inline std::vector<uint8_t> HitBytes(int width, int height, const std::vector<HitRect>& rects) {
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * height, 255);
-  for (const HitRect& r : rects)
-    for (int y = r.y; y < r.y + r.height; ++y)
-      for (int x = r.x; x < r.x + r.width; ++x)
-        if (x >= 0 && x < width && y >= 0 && y < height)
-          bytes[static_cast<std::size_t>(height - 1 - y) * width + x] = r.id;
-  return bytes;
-}
-
-inline std::vector<uint32_t> GreyPalette() {
-  std::vector<uint32_t> p(256);
-  for (uint32_t i = 0; i < 256; ++i) p[i] = i * 0x010101u;
-  return p;
-}
+using testing_support::GreyPalette;
+using testing_support::HitBytes;
+using testing_support::HitRect;
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -139,7 +121,7 @@ class ScreenTest : public ::testing::Test {
     Picture(name, testing_support::MakeBmp32(w, frames * frameH, px));
   }
   void HitTable(const std::string& name, int w, int h, const std::vector<HitRect>& rects) {
-    Picture(name, testing_support::MakeBmp8(w, h, HitBytes(w, h, rects), GreyPalette()));
+    Picture(name, testing_support::MakeHitTable(w, h, rects));
   }
   static ConfigSection& Section(const char16_t* name) { return *GetConfiguration().GetOrCreateSection(name); }
   static void MoveCursor(int x, int y) {
