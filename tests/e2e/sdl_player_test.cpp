@@ -13,16 +13,14 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "core/play_flags.h"
-#include "diagnostics/log_file.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/dialogs/sdl/message_box.h"
 #include "platform/display/sdl/sdl_window.h"
 #include "platform/fonts/fonts.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
-#include "resources/resource_manager.h"
-#include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
+#include "process_state.h"
 #include "x11_driver.h"
 #include "xvfb_server.h"
 
@@ -35,6 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr char kMainTitle[] = "GVXX サンプル 体験版";
 constexpr char kBoxTitle[] = "GVXX サンプル";
+constexpr int kModeTitle = 6;
 
 // The pixels a line of text leaves, as the fonts service renders it with the boxes' face:
 // on-pixels relative to the top-left of their bounding box.
@@ -111,23 +110,23 @@ class SdlPlayer : public ::testing::Test {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
+    ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
-    // What a new process starts with; an earlier run in this one may have changed it.
-    CSystemParameter& sp = GetSystemParameter();
-    sp.script.Unload();
-    sp.fullScreen = 0;
-    sp.coreMode = 0;
-    sp.ctrlSkip = 0;
-    sp.autoExMode = 0;
-    ResetPlayFlags();
-    ResetResourceManagerForTesting();
+    e2e::ResetProcessState();
   }
-  void TearDown() override {
-    GetLog().Close();
-    GetSystemParameter().script.Unload();
-    GetSystemParameter().fullScreen = 0;
-    ResetPlayFlags();
-    ResetResourceManagerForTesting();
+  void TearDown() override { e2e::ResetProcessState(); }
+
+  // The game opens on its title: quick clicks on the start item end the fade in and start the
+  // prologue.
+  bool PassTheTitle(unsigned long main) {
+    if (!WaitFor([&] { return mode == kModeTitle; }, 20s)) return false;
+    const SampleTitleItem& start = SampleTitleItems().front();
+    x.Warp(main, start.x + kSampleTitleItemWidth / 2, start.y + kSampleTitleItemHeight / 2);
+    for (int i = 0; i < 10 && mode == kModeTitle; ++i) {
+      x.Click();
+      WaitFor([&] { return mode != kModeTitle; }, 500ms);
+    }
+    return WaitFor([&] { return mode == 2; });
   }
 
   // Runs the game while the player acts on another thread; the game ends when the player is
@@ -195,7 +194,7 @@ TEST_F(SdlPlayer, QuickClicksAWarpedPointerAndTheNumericPadReachTheGame) {
   int code = Play([&] {
     unsigned long main = x.WaitForWindow(kMainTitle, 10s);
     if (!main) return;
-    typing = WaitFor([&] { return mode == 2; });
+    typing = PassTheTitle(main);
     // A move, then a press and its release together.
     x.Warp(main, 400, 540);
     x.Click();
@@ -240,25 +239,18 @@ TEST_F(SdlPlayer, QuickClicksAWarpedPointerAndTheNumericPadReachTheGame) {
 }
 
 TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse) {
-  const TextMask titleText = RenderWithFontService(u"タイトル画面のロードに失敗しました。");
   const TextMask quitText = RenderWithFontService(u"終了しますか？");
   ASSERT_FALSE(quitText.on.empty()) << "the fonts service has no Japanese face";
-  bool titleShown = false, titleClosed = false, focusBack = false, quitShown = false, stillRunning = false, yesClicked = false;
+  bool quitShown = false, focusBack = false, stillRunning = false, yesClicked = false;
   int code = Play([&] {
-    // At the start the story says that no title screen opens: Enter closes the box.
-    unsigned long box = x.WaitForWindow(kBoxTitle, 20s);
-    if (!box) return;
     e2e::XImageCopy image;
-    titleShown = WaitFor([&] { return x.Capture(box, image) && ShowsText(image, titleText); });
-    x.Tap("Return");
-    titleClosed = x.WaitWindowGone(kBoxTitle, 5s);
-
     // Esc asks whether to quit; Tab moves to No and Enter answers it: the game goes on.
-    unsigned long main = x.WaitForWindow(kMainTitle, 5s);
-    x.Warp(main, 400, 300);
-    focusBack = x.WaitForFocus(main, 5s);
+    unsigned long main = x.WaitForWindow(kMainTitle, 10s);
+    if (!main || !WaitFor([&] { return mode == kModeTitle; }, 20s)) return;
+    x.Warp(main, 400, 300);  // the keys go to the window under the pointer
+    std::this_thread::sleep_for(200ms);
     x.Tap("Escape");
-    box = x.WaitForWindow(kBoxTitle, 5s);
+    unsigned long box = x.WaitForWindow(kBoxTitle, 5s);
     if (!box) return;
     quitShown = WaitFor([&] { return x.Capture(box, image) && ShowsText(image, quitText); });
     x.Tap("Tab");
@@ -266,7 +258,7 @@ TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse
     stillRunning = x.WaitWindowGone(kBoxTitle, 5s) && platform::sdl::MainWindow() != nullptr;
 
     // Asked again, a click on Yes ends the game.
-    x.WaitForFocus(main, 5s);
+    focusBack = x.WaitForFocus(main, 5s);
     x.Tap("Escape");
     box = x.WaitForWindow(kBoxTitle, 5s);
     if (!box) return;
@@ -292,10 +284,8 @@ TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse
     yesClicked = x.WaitWindowGone(kBoxTitle, 5s) && WaitFor([] { return platform::sdl::MainWindow() == nullptr; });
   });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(titleShown) << "the box's text is the fonts service's Japanese face";
-  EXPECT_TRUE(titleClosed);
+  EXPECT_TRUE(quitShown) << "the box's text is the fonts service's Japanese face";
   EXPECT_TRUE(focusBack) << "the main window takes the focus back from the box";
-  EXPECT_TRUE(quitShown);
   EXPECT_TRUE(stillRunning) << "No keeps the game running";
   EXPECT_TRUE(yesClicked) << "Yes closes the window";
 }
