@@ -283,8 +283,13 @@ void CInputDispatcher::OnDressButton() {
 }
 
 void CInputDispatcher::SetZoomView(int view) {
-  Params().freeSightView = view;
-  if (host_.RefreshBustups()) host_.RedrawScene();
+  CSystemParameter& sp = Params();
+  const bool moved = sp.freeSightView != view;
+  sp.freeSightView = view;
+  // In free-sight mode a standing picture keeps its body and moves by the view when it is drawn,
+  // so a new view redraws the scene though no picture reports a change.
+  const bool rebuilt = host_.RefreshBustups();
+  if (rebuilt || (moved && sp.freeSightEnabled)) host_.RedrawScene();
 }
 
 void CInputDispatcher::OnCutInButton() {

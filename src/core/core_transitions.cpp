@@ -3,12 +3,12 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "diagnostics/log_file.h"
 #include "core/gvxx_core_basic.h"
 #include "core/play_flags.h"
 #include "graphics/effect.h"
 #include "movie/movie.h"
 #include "platform/clock/clock.h"
-#include "diagnostics/log_file.h"
 #include "settings/system_parameter.h"
 
 namespace {
@@ -110,13 +110,17 @@ void CGVXXCoreBasic::EndTransition() {
 
 void CGVXXCoreBasic::PlayMovie(const char16_t* name) {
   if (movie || Skipping()) return;
-  movie.reset(new (std::nothrow) CMovie());
+  movie = NewMovie();
   if (!movie) {
     GetLog().ErrorBox(BoxOwner(), GetSystemParameter().title.c_str(),
                       u"Movie Moduleが初期化出来ませんでした。\r\n動画は再生されません。");
     return;
   }
   if (!movie->Open(name)) StopMovie();
+}
+
+std::unique_ptr<CMovie> CGVXXCoreBasic::NewMovie() {
+  return std::unique_ptr<CMovie>(new (std::nothrow) CMovie([this](const UDIB& frame) { PresentToWindow(frame); }));
 }
 
 void CGVXXCoreBasic::StopMovie() { movie.reset(); }

@@ -31,6 +31,8 @@
 #include "sound/voice_player.h"
 #include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
+#include "ui/screens/dress.h"
+#include "ui/screens/free_sight.h"
 #include "ui/screens/status.h"
 
 namespace {
@@ -229,7 +231,8 @@ void CGVXXCoreBasic::Update() {
 
   if (movie) {
     inputThisFrame = false;
-    if (movie->Update(frameSurface, backSurface)) return;
+    movie->Update(frameSurface);
+    if (movie->IsPlaying()) return;
     StopMovie();
   }
 
@@ -424,7 +427,10 @@ void CGVXXCoreBasic::Present(UDIB* surface) {
     movie->Draw();
     return;
   }
-  UDIB& s = surface ? *surface : frameSurface;
+  PresentToWindow(surface ? *surface : frameSurface);
+}
+
+void CGVXXCoreBasic::PresentToWindow(const UDIB& s) {
   GetMainWindow().PresentFrame(s.Is32Bit() ? s.pixels : nullptr, s.Width(), s.Height(), s.Width() * 4);
 }
 

@@ -71,6 +71,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void Release() override;
   void Update() override;
   void Present(UDIB* surface) override;
+  // Hands a surface to the main window's present operation (an 8-bit one without pixels).
+  void PresentToWindow(const UDIB& surface);
   void PushButton(int key) override;
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
@@ -195,6 +197,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CTitleMode& GetTitleMode() { return titleMode; }
 
  protected:
+  // The full-screen movie object, presenting through the main window; null when it cannot be
+  // made.
+  virtual std::unique_ptr<CMovie> NewMovie();
+
   // IInputHost (core_input_host.cpp).
   bool& InputThisFrame() override { return inputThisFrame; }
   int32_t& HoveredButton() override { return hoveredButton; }

@@ -37,13 +37,6 @@ int TwoDigits(const std::u16string& name, std::size_t at) {
 
 char16_t At(const std::u16string& name, std::size_t at) { return at < name.size() ? name[at] : 0; }
 
-// Whether the graphics resources hold the name; a miss is logged as the search logs it.
-bool HasGraphic(const std::u16string& name) {
-  if (GetResourceManager().Search(kResourceGraphics, name.c_str()) != nullptr) return true;
-  GetLog().Print(kLogDebug, u"CResourceManager::Search : 指定された素材は登録されていません : %s\n", name.c_str());
-  return false;
-}
-
 WearEntry* FindWear(CSystemParameter& sp, int character, int wear) {
   if (character < 0 || wear < 0 || static_cast<std::size_t>(character) >= sp.wearTable.size()) return nullptr;
   auto& wears = sp.wearTable[static_cast<std::size_t>(character)];
@@ -69,6 +62,12 @@ void DrawFaceOpenEyed(UDIB& destination, int32_t x, int32_t y, UDIB& face) {
 }
 
 }  // namespace
+
+bool HasGraphic(const std::u16string& name) {
+  if (GetResourceManager().Search(kResourceGraphics, name.c_str()) != nullptr) return true;
+  GetLog().Print(kLogDebug, u"CResourceManager::Search : 指定された素材は登録されていません : %s\n", name.c_str());
+  return false;
+}
 
 std::unique_ptr<CBustupObject> NewBustupObject() { return std::make_unique<CBustupObject>(); }
 

@@ -70,3 +70,5 @@ int GetFixedZoomPosition(const CSystemParameter& sp, int character, char16_t pos
 uint8_t GetWearSeen(const CSystemParameter& sp, int character, int wear);
 // The level byte of a wear (-1 when the character or the wear does not exist).
 int GetWearDefaultLevel(const CSystemParameter& sp, int character, int wear);
+// Whether the graphics resources hold the name; a miss is logged as the resource search logs it.
+bool HasGraphic(const std::u16string& name);

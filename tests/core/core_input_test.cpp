@@ -344,6 +344,32 @@ TEST_F(CoreInputTest, QuickSaveCooldownStartsOnlyOnSuccessOnItsOwnButton) {
   EXPECT_EQ(load->GetCooldownEnd(), 21000u);
 }
 
+TEST_F(CoreInputTest, InFreeSightModeANewViewRedrawsTheSceneThoughNoPictureChanged) {
+  CSystemParameter& sp = GetSystemParameter();
+  host.bustupsChanged = false;
+  const struct {
+    uint8_t freeSight;
+    int from;
+    void (CInputDispatcher::*button)();
+    Calls calls;
+  } cases[] = {
+      {1, 0, &CInputDispatcher::OnViewMiddleButton, {"RefreshBustups", "RedrawAll"}},
+      {1, 3, &CInputDispatcher::OnViewUpButton, {"RefreshBustups", "RedrawAll"}},
+      {1, 2, &CInputDispatcher::OnViewDownButton, {"RefreshBustups"}},
+      {0, 0, &CInputDispatcher::OnViewMiddleButton, {"RefreshBustups"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.freeSight} << " " << c.from);
+    host.calls.clear();
+    sp.freeSightEnabled = c.freeSight;
+    sp.freeSightView = c.from;
+    (dispatcher.*c.button)();
+    EXPECT_EQ(host.calls, c.calls);
+  }
+  sp.freeSightEnabled = 0;
+  sp.freeSightView = 0;
+}
+
 TEST_F(CoreInputTest, ViewsCutInAndHolds) {
   host.bustupsChanged = true;
   dispatcher.OnViewDownButton();

@@ -66,7 +66,7 @@ class CoreScreensTest : public CoreTest {
     ASSERT_TRUE(s.Register(kScreenSave, data));
     ASSERT_TRUE(s.Register(kScreenLoad, data));
     ASSERT_TRUE(s.Register(kScreenConfig, config));
-    ASSERT_TRUE(s.Register(kScreenDress, new UDress));
+    ASSERT_TRUE(s.Register(kScreenDress, new UPlaceholderScreen));
     CSystemParameter& sp = GetSystemParameter();
     sp.coreMode = kModeClickWait;
     sp.lastSaveSlot = 0;

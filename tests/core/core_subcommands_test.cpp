@@ -238,7 +238,7 @@ TEST_F(CoreSubCommandsTest, TheScriptLogWritesValuesOnlyWhenAskedFor) {
   EXPECT_TRUE(Logged(u"end count: "));
 }
 
-TEST_F(CoreSubCommandsTest, TheMoviesPlayNothingWhilePlaybackIsMissing) {
+TEST_F(CoreSubCommandsTest, MissingMoviesAreSkippedWithoutABox) {
   Start();
   EXPECT_TRUE(Run(u"op"));
   EXPECT_TRUE(Run(u"staffroll"));

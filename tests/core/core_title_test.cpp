@@ -42,6 +42,7 @@ class CoreTitleTest : public CoreTest {
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddConfigScreen(game));
     ASSERT_TRUE(AddTitle(game));
+    ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
     GetConfiguration().Clear();
     ASSERT_TRUE(GetConfiguration().LoadFromBytes(game.config.Bytes()));
     ResetResourceManagerForTesting();

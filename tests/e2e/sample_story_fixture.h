@@ -43,6 +43,8 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddBackLogScreen(game));
     ASSERT_TRUE(AddStatusScreen(game));
     ASSERT_TRUE(AddTitle(game));
+    ASSERT_TRUE(AddStandingPictures(game));
+    ASSERT_TRUE(AddDressScreens(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     ResetProcessState();
   }
@@ -67,14 +69,37 @@ class SampleStoryTest : public ::testing::Test {
   void Run(int passes, std::map<int, std::function<void()>> storyAt) {
     std::map<int, std::function<void()>> at;
     PassTheTitle(at);
-    for (auto& [pass, step] : storyAt) at[pass + kTitlePasses] = std::move(step);
+    for (auto& [pass, step] : storyAt) {
+      std::function<void()>& slot = at[pass + kTitlePasses];
+      // A story step on a pass the title also uses runs after the title's own step.
+      if (!slot) {
+        slot = std::move(step);
+        continue;
+      }
+      slot = [title = std::move(slot), story = std::move(step)] {
+        title();
+        story();
+      };
+    }
     RunFromStart(passes + kTitlePasses, at);
     EXPECT_TRUE(titleSeen) << "the game opened on its title";
     for (const auto& box : dialogs.dialogs.boxes) ADD_FAILURE() << platform::text::ToUtf8(box.text);
   }
 
-  // Runs the game for `passes` loop passes from its start; `at[pass]` runs before that pass.
+  // The passes the story's boot takes before it opens the title: the opening movie's command
+  // (its file is absent unless a test adds the movies, so it is skipped at once).
+  static constexpr int kBootPasses = 1;
+
+  // Runs the game for `passes` loop passes from its start; `at[pass]` runs before that pass,
+  // counted as if the title opened on the second pass (the boot's own passes come first).
   void RunFromStart(int passes, std::map<int, std::function<void()>> at) {
+    std::map<int, std::function<void()>> shifted;
+    for (auto& [pass, step] : at) shifted[pass == 0 ? 0 : pass + kBootPasses] = std::move(step);
+    RunRaw(passes + kBootPasses, std::move(shifted));
+  }
+
+  // Runs the game for `passes` loop passes; `at[pass]` runs before that very pass.
+  void RunRaw(int passes, std::map<int, std::function<void()>> at) {
     MainLoopOptions options;
     options.maxPasses = passes;
     options.beforePass = [&](int pass) {

@@ -55,6 +55,7 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
   ASSERT_TRUE(AddTitle(game));
+  ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
   // What a new process starts with; another test of this program may have run before.
   GetSystemParameter().script.Unload();

@@ -15,6 +15,7 @@
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
+#include "resources/resource_manager.h"
 #include "platform/events/virtual_keys.h"
 #include "process_state.h"
 #include "settings/system_parameter.h"
@@ -118,7 +119,9 @@ TEST_F(EngineRun, SampleGameRunsAndClosesOnTheQuitQuestion) {
   ASSERT_TRUE(AddStartupAndSettings(game));
   ASSERT_TRUE(AddStory(game));
   ASSERT_TRUE(AddTitle(game));
+  ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+  ResetResourceManagerForTesting();
   GetSystemParameter().fullScreen = 0;
 
   dialogs.dialogs.answers = {platform::BoxAnswer::No, platform::BoxAnswer::Yes};

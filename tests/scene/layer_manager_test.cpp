@@ -322,7 +322,6 @@ TEST_F(LayerManagerTest, DamagedListsAreRefusedAndTheSceneStays) {
       with(0, {5, 0, 0, 0}),                 // no such layer type
       with(0, {228, 0, 0, 0}),               // no such filter
       with(0, {3, 0, 0, 0}),                 // a standing picture, not available yet
-      with(0, {13, 0, 0, 0}),                // a movie, not available yet
       std::vector<uint8_t>(saved.begin(), saved.end() - 4),    // no end mark
       std::vector<uint8_t>(saved.begin(), saved.begin() + 60),  // cut inside a record
   };
@@ -448,6 +447,26 @@ TEST_F(LayerManagerTest, BottomCentredPlacementOfAnExtremePercentStaysInTheIntRa
     EXPECT_EQ(node->object->GetX(), percent > 0 ? INT32_MAX : INT32_MIN);
     EXPECT_EQ(node->object->GetY(), 50);  // 60 high, the picture 10
   }
+}
+
+TEST_F(LayerManagerTest, AMovieThatFailsStillMakesItsLayerAndHoldsUpNoWait) {
+  m.CreateLayer(2, u"bg01", 0, 0, 0);
+  UDIBNode* movie = m.CreateLayer(13, u"missing", 0, 0, 0);
+  ASSERT_NE(movie, nullptr) << "a layer that failed to load, as for pictures";
+  EXPECT_EQ(movie->state, kLayerFailed);
+  EXPECT_TRUE(log.Contains(u"CResourceManager::Search : 指定された素材は登録されていません : missing\n"));
+  EXPECT_EQ(m.seen.back(), u"missing");
+  m.CreateLayer(2, u"ev01", 0, 0, 0);
+  EXPECT_EQ(m.Order(), u"missing:0 ev01:2 ") << "the movie clears the scene; the next layer is at index 1";
+  EXPECT_FALSE(m.IsActionRunning()) << "a wait for idle layers ends";
+
+  // Saved and loaded back, the failed movie keeps its place.
+  const std::vector<uint8_t> saved = m.Saved();
+  Manager loaded;
+  SaveReader in(saved);
+  ASSERT_TRUE(loaded.Load(in));
+  EXPECT_EQ(loaded.Order(), u"missing:0 ev01:2 ");
+  EXPECT_EQ(loaded.GetNode(0)->type, 13);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The sample game's gvxx.dat loads and plays: title, messages, the choice and the end.
+// The sample game's gvxx.dat loads and plays: the opening movie, the title, messages, the choice
+// and the end.
 #include "script/script.h"
 #include "script_fixture.h"
 #include "tools/samplegame/sample_game.h"
@@ -11,12 +12,15 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
   for (unsigned choice : {0u, 1u}) {
     SCOPED_TRACE(choice);
     script.Reset();
-    ASSERT_EQ(Fetch(), ScriptOpcode::System);
-    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"title");
+    for (const char16_t* sub : {u"op", u"title"}) {  // the opening movie, then the title
+      ASSERT_EQ(Fetch(), ScriptOpcode::System);
+      EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), sub);
+    }
     // Where the title's start item begins: the prologue's room and its three messages, then
     // two more up to the choice.
     ASSERT_EQ(script.LabelJump(u"demo"), 0);
     ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::ImageAt);  // the standing picture
     ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
     MessageRecord rec;
     for (int i = 0; i < 5; ++i) {

@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
       {"config screen", AddConfigScreen},
       {"backlog screen", AddBackLogScreen},
       {"status screen", AddStatusScreen},
+      {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
+      {"movies", AddMovies},
   };
   for (const Part& part : parts) {
     if (!part.add(game)) {

@@ -59,9 +59,33 @@ bool AddWindows(SampleGame& game);
 bool AddMenuWindows(SampleGame& game);
 // Character 1's standing pictures with a blinking face, bu.lst and an anm animation.
 bool AddStandingPictures(SampleGame& game);
+// The clothes of character 1's wear 01 at level 0 and level 1 (0xRRGGBB), which the prologue
+// shows at kSampleBustupX, the top of the picture at the top of the game.
+inline constexpr uint32_t kWearOneColour = 0x3050A0, kWearOneUndressed = 0xC0A0E0;
+inline constexpr int kSampleBustupX = 540;
+// The dress screen and the free-sight screen with their zoom control, in sections "dress screen",
+// "free-sight screen" and "bu viewer".
+bool AddDressScreens(SampleGame& game);
+// Where their controls are, for the tests that click them.
+struct SampleDressLayout {
+  int characterX, characterY;   // character 1's button
+  int levelX, levelY;           // level button 2 of a costume
+  int backX, backY;             // the back button
+  int hipX, hipY;               // the zoom control's hip button
+  int okX, okY;                 // the free-sight screen's ok
+};
+const SampleDressLayout& SampleDressPlaces();
 // Music in a bgm archive, an effect and the system sounds in the se folder, a voice and a
 // background voice in the voice folder, all Ogg Vorbis; the voice table of "config screen".
 bool AddSounds(SampleGame& game);
+// The opening movie "op" (160 x 120, full screen, with sound) and the movie layer "mv_clock"
+// (120 x 90, in movie.gva), each of kSampleMovieFrames frames at 10 a second; frame i is
+// testing_support::FrameColour(i) above a blue band along the bottom.
+constexpr int kSampleMovieFrames = 8;
+bool AddMovies(SampleGame& game);
+// The label "movies": the movie layer at (40, 30), a wait until it has played, a message, a
+// missing full-screen movie, and back to the title.
+void AddMovieScene(testing_support::ScriptBuilder& s);
 // The system buttons on the message window: settings key, picture name and place in the game.
 struct SampleButton {
   const char16_t* key;

@@ -1,6 +1,8 @@
 // The sample game's standing pictures: character 1 in the face, bust and hip views (body
 // bitmaps), a face overlay whose eyes blink (a GVS-Composition with a one-picture eyes layer),
-// the thumbnail mask, bu.lst for the museum's viewer and an anm animation that slides a layer in.
+// the thumbnail mask, bu.lst for the museum's viewer and an anm animation that slides a layer in;
+// and character 1 in wear 01 at undress levels 0 and 1, taller than the game, which the prologue
+// shows and the dress and free-sight screens change.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,12 +14,14 @@
 namespace {
 
 constexpr int32_t kBodyWidth = 240, kBodyHeight = 560;
+// Wear 01 is taller than the game, so that the zoom views show other rows of it.
+constexpr int32_t kTallBodyHeight = 900;
 
 // A figure on a transparent ground: a head and a body, in the view's colour. Rows top-down here,
 // turned bottom-up for the bitmap.
-std::vector<uint32_t> Figure(uint32_t clothes) {
-  std::vector<uint32_t> top(static_cast<std::size_t>(kBodyWidth) * kBodyHeight, 0);
-  for (int32_t y = 0; y < kBodyHeight; ++y) {
+std::vector<uint32_t> Figure(uint32_t clothes, int32_t height = kBodyHeight) {
+  std::vector<uint32_t> top(static_cast<std::size_t>(kBodyWidth) * height, 0);
+  for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < kBodyWidth; ++x) {
       const int32_t dx = x - kBodyWidth / 2, dy = y - 110;
       uint32_t& p = top[static_cast<std::size_t>(y) * kBodyWidth + x];
@@ -27,7 +31,7 @@ std::vector<uint32_t> Figure(uint32_t clothes) {
     }
   }
   std::vector<uint32_t> bottomUp;
-  for (int32_t y = kBodyHeight - 1; y >= 0; --y) {
+  for (int32_t y = height - 1; y >= 0; --y) {
     bottomUp.insert(bottomUp.end(), top.begin() + static_cast<std::ptrdiff_t>(y) * kBodyWidth,
                     top.begin() + static_cast<std::ptrdiff_t>(y + 1) * kBodyWidth);
   }
@@ -79,7 +83,12 @@ bool AddStandingPictures(SampleGame& game) {
   bool ok = game.WriteFile("graphics/bu01u0000a.bmp", MakeBmp32(kBodyWidth, kBodyHeight, Figure(0x4060C0))) &&
             game.WriteFile("graphics/bu01m0000a.bmp", MakeBmp32(kBodyWidth, kBodyHeight, Figure(0x40A060))) &&
             game.WriteFile("graphics/bu01d0000a.bmp", MakeBmp32(kBodyWidth, kBodyHeight, Figure(0xA06040))) &&
-            game.WriteFile("graphics/bu01u0000a01.gvs", Face());
+            game.WriteFile("graphics/bu01u0000a01.gvs", Face()) &&
+            game.WriteFile("graphics/bu01u0010a.bmp",
+                           MakeBmp32(kBodyWidth, kTallBodyHeight, Figure(kWearOneColour, kTallBodyHeight))) &&
+            game.WriteFile("graphics/bu01u1010a.bmp",
+                           MakeBmp32(kBodyWidth, kTallBodyHeight, Figure(kWearOneUndressed, kTallBodyHeight))) &&
+            game.WriteFile("graphics/bu01u0010a01.gvs", Face()) && game.WriteFile("graphics/bu01u1010a01.gvs", Face());
   // The thumbnail mask at a fifth of the body's size: the figure's rows lightened a little.
   std::vector<uint8_t> mask(static_cast<std::size_t>(kBodyWidth / 5) * (kBodyHeight / 5), 1);
   ok = ok && game.WriteFile("graphics/bu01u0000am.bmp",

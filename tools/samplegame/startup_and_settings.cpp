@@ -42,7 +42,7 @@ bool AddStartupAndSettings(SampleGame& game) {
       .Key(u"ch2 nude", u"0");
   game.config.Section(u"free-sight screen")
       .Key(u"mode", u"1")
-      .Key(u"fixed position", u"0, 50, 100")
-      .Key(u"fixed position01a", u"10, 20");
+      .Key(u"fixed position", u"600, 750, 900")
+      .Key(u"fixed position01a", u"600, 760, 900");
   return true;
 }

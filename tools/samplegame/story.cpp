@@ -1,7 +1,7 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
-// jumps to ("boot", "title", "demo"), a prologue of marked-up messages (one of them voiced)
-// that the title's start item begins and that follows at once when no title screen opens, a
-// few messages with a speaker, a choice that sets a variable, and the end.
+// jumps to ("boot" with the opening movie, "title", "demo"), a prologue of marked-up messages
+// (one of them voiced) that the title's start item begins and that follows at once when no title
+// screen opens, a few messages with a speaker, a choice that sets a variable, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -16,6 +16,7 @@ bool AddStory(SampleGame& game) {
   s.AddRegister(1, 0x103, route);    // and its second
 
   s.Label(u"boot");
+  s.Command(55, {s.String(u"op")});  // the opening movie, over everything
   s.ToLabel(3, u"title");
 
   // Reached at start-up and again when the game returns to the title.
@@ -23,10 +24,11 @@ bool AddStory(SampleGame& game) {
   s.Command(55, {s.String(u"title")});
 
   // The title's start item jumps here; without a title screen the story goes on here at once.
-  // A room, then messages in the window with a name, size and colour markup, and one long
-  // enough to break across lines.
+  // A room with a standing picture, then messages in the window with a name, size and colour
+  // markup, and one long enough to break across lines.
   s.Label(u"demo");
   s.Command(30, {s.String(u"bg_room"), 1});
+  s.Command(31, {s.String(u"bu01u0010a01"), 3, kSampleBustupX, 0});  // character 1 in wear 01
   s.Command(39, {0, 0});
   s.Message(u"ここはサンプルゲームの部屋です。", u"案内人");
   s.Message(u"文字は\\b大きく\\m、\\s小さく\\m、<color ff8040>色を付けて</color>表示できます。", u"案内人",
@@ -57,5 +59,6 @@ bool AddStory(SampleGame& game) {
 
   AddCommandScene(s);
   AddSubCommandScene(s);
+  AddMovieScene(s);
   return game.WriteFile("gvxx.dat", s.Build());
 }

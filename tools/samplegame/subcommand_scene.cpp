@@ -21,3 +21,15 @@ void AddSubCommandScene(testing_support::ScriptBuilder& s) {
   s.Command(39, {24, 2});                               // fade, 0.2 s
   s.Plain(0);                                           // back to the title
 }
+
+void AddMovieScene(testing_support::ScriptBuilder& s) {
+  s.Label(u"movies");
+  s.Command(31, {s.String(u"mv_clock"), 13, 40, 30});     // a movie layer at (40, 30)
+  s.Command(39, {0, 0});                                  // shown at once
+  s.Command(53, {2, 0});                                  // until the layers are idle
+  s.Message(u"動画のレイヤーを再生しました。", u"案内人");
+  s.Command(55, {s.String(u"staffroll")});                // no such movie: skipped
+  s.Command(30, {s.String(u"black"), 1});
+  s.Command(39, {0, 0});
+  s.Plain(0);
+}

@@ -78,12 +78,13 @@ std::string HitMask() {
 
 const std::vector<SampleButton>& SampleButtons() {
   // Right of the speaker's name on the message window, which is centred at the bottom of the
-  // 800 x 600 game (its top edge at y = 450); the load button just left of the row.
+  // 800 x 600 game (its top edge at y = 450); the dress, view and load buttons left of the row.
   static const std::vector<SampleButton> buttons = {
       {u"skip", "sys_skip", 460, 456},  {u"auto", "sys_auto", 512, 456},
       {u"log", "sys_log", 564, 456},    {u"config", "sys_config", 616, 456},
       {u"quick save", "sys_qsave", 668, 456}, {u"status", "sys_status", 720, 456},
-      {u"load", "sys_load", 408, 456},
+      {u"load", "sys_load", 304, 456},    {u"dress", "sys_dress", 408, 456},
+      {u"view", "sys_view", 356, 456},
   };
   return buttons;
 }

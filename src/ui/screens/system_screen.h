@@ -112,8 +112,6 @@ class UPlaceholderScreen : public ISystemScreen {
 bool HasPage(const ISystemScreen* screen);
 
 class UDataManager : public UPlaceholderScreen {};
-class UDress : public UPlaceholderScreen {};
-class UFreeSight : public UPlaceholderScreen {};
 
 class CSystemScreenSwitcher {
  public:
