@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace e2e {
@@ -104,15 +105,24 @@ bool XDriver::WaitForFocus(unsigned long window, std::chrono::milliseconds timeo
 }
 
 bool XDriver::Capture(unsigned long window, XImageCopy& out) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(D(display_), window, &a)) return false;
-  XImage* image = XGetImage(D(display_), window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  // What the screen shows of the window: its part of the root window, cut to the screen.
+  Display* d = D(display_);
+  XWindowAttributes a, root;
+  int x, y;
+  if (!XGetWindowAttributes(d, window, &a) || !XGetWindowAttributes(d, DefaultRootWindow(d), &root) ||
+      !Origin(window, x, y))
+    return false;
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + a.width, root.width), bottom = std::min(y + a.height, root.height);
+  if (right <= left || bottom <= top) return false;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), left, top, right - left, bottom - top, AllPlanes, ZPixmap);
   if (!image) return false;
-  out.width = a.width;
-  out.height = a.height;
-  out.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) out.pixels[static_cast<std::size_t>(y) * a.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  out.width = right - left;
+  out.height = bottom - top;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (int row = 0; row < out.height; ++row)
+    for (int col = 0; col < out.width; ++col)
+      out.pixels[static_cast<std::size_t>(row) * out.width + col] = XGetPixel(image, col, row) & 0xFFFFFF;
   XDestroyImage(image);
   return true;
 }

@@ -33,6 +33,7 @@ class XDriver {
   bool WaitWindowGone(const std::string& title, std::chrono::milliseconds timeout);
   // Waits until the window has the keyboard focus.
   bool WaitForFocus(unsigned long window, std::chrono::milliseconds timeout);
+  // What the screen shows of the window (the part on the screen).
   bool Capture(unsigned long window, XImageCopy& out);
   // The window's top-left corner on the root window.
   bool Origin(unsigned long window, int& x, int& y);
