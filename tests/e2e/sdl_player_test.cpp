@@ -252,7 +252,21 @@ TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse
     x.Tap("Escape");
     unsigned long box = x.WaitForWindow(kBoxTitle, 5s);
     if (!box) return;
+    x.Raise(box);
     quitShown = WaitFor([&] { return x.Capture(box, image) && ShowsText(image, quitText); });
+    if (!quitShown) {
+      // Without a window manager the server may leave the box below its owner for a moment:
+      // asked once more.
+      x.Tap("Tab");
+      x.Tap("Return");
+      x.WaitWindowGone(kBoxTitle, 5s);
+      x.WaitForFocus(main, 5s);
+      x.Tap("Escape");
+      box = x.WaitForWindow(kBoxTitle, 5s);
+      if (!box) return;
+      x.Raise(box);
+      quitShown = WaitFor([&] { return x.Capture(box, image) && ShowsText(image, quitText); });
+    }
     x.Tap("Tab");
     x.Tap("Return");
     stillRunning = x.WaitWindowGone(kBoxTitle, 5s) && platform::sdl::MainWindow() != nullptr;
@@ -262,6 +276,7 @@ TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse
     x.Tap("Escape");
     box = x.WaitForWindow(kBoxTitle, 5s);
     if (!box) return;
+    x.Raise(box);
     std::unique_ptr<platform::IFont> font =
         platform::GetFonts().OpenFace(platform::box::kFaceName, platform::box::kPixelHeight, 400);
     platform::box::BoxModel model(platform::BoxButtons::YesNo);

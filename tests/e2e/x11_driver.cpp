@@ -132,6 +132,11 @@ bool XDriver::Origin(unsigned long window, int& x, int& y) {
   return XTranslateCoordinates(D(display_), window, DefaultRootWindow(D(display_)), 0, 0, &x, &y, &child);
 }
 
+void XDriver::Raise(unsigned long window) {
+  XRaiseWindow(D(display_), window);
+  XSync(D(display_), False);
+}
+
 void XDriver::Warp(unsigned long window, int x, int y) {
   XWarpPointer(D(display_), None, window, 0, 0, 0, 0, x, y);
   XSync(D(display_), False);

@@ -31,6 +31,9 @@ class XDriver {
   unsigned long WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
   // Waits until no mapped window has the title.
   bool WaitWindowGone(const std::string& title, std::chrono::milliseconds timeout);
+  // Puts the window above the others, as a window manager keeps a modal box above its owner
+  // (the test's server runs none).
+  void Raise(unsigned long window);
   // Waits until the window has the keyboard focus.
   bool WaitForFocus(unsigned long window, std::chrono::milliseconds timeout);
   // What the screen shows of the window (the part on the screen).
