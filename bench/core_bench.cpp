@@ -1,12 +1,14 @@
 // The core's frame work on the sample game's scene: a background and two image layers at the
 // game size of 800 x 600. Every composition is reported beside a memcpy of the frame's bytes,
-// and a steady frame is counted for heap allocations (the goal is none).
+// and a steady frame is counted for heap allocations (the goal is none). The whole main loop in a
+// click wait is measured on the headless backend: its passes and the process's CPU a second.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <vector>
@@ -195,5 +197,68 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The sample game started through WinMain and left in its first click wait for a second of wall
+// time: the main loop's passes a second and the CPU seconds the whole process uses a second
+// (1 is a whole core). Nothing moves, so an engine that idles well makes both small.
+void BM_ClickWaitLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    testing_support::TempDir dir;
+    SampleGame game;
+    game.folder = dir.Path();
+    if (!AddStartupAndSettings(game) || !AddGraphicsArchives(game) || !AddStory(game) ||
+        !AddScenePictures(game) || !game.config.WriteTo(dir.Path() + "/gvxx.cfg")) {
+      state.SkipWithError("the sample game could not be written");
+      return;
+    }
+    platform::ScopedHeadless headless;
+    platform::ScopedInProcessInstance instance;
+    platform::ScopedRecordingDialogs dialogs;
+    ResetResourceManagerForTesting();
+    GetSystemParameter().fullScreen = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    double cpuStart = 0, wall = -1, cpu = 0;
+    int firstPass = -1, passes = 0;
+    MainLoopOptions options;
+    options.beforePass = [&](int pass) {
+      if (pass == 0 && headless.display.frames.empty()) headless.events.Script(platform::Event::Of(platform::Message::kPaint));
+      if (wall >= 0) return;
+      if (firstPass < 0) {
+        if (GetSystemParameter().coreMode != kModeClickWait) return;
+        firstPass = pass;
+        start = Clock::now();
+        cpuStart = ProcessCpuSeconds();
+        return;
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (seconds < 1.0) return;
+      wall = seconds;
+      cpu = ProcessCpuSeconds() - cpuStart;
+      passes = pass - firstPass;
+      platform::Event close = platform::Event::Of(platform::Message::kClose);
+      close.param = 1;
+      headless.events.Script(close);
+    };
+    options.maxPasses = 20000000;
+    WinMain(kShowNormal, &options);
+    GetSystemParameter().script.Unload();
+    GetLog().Close();
+    if (wall < 0) {
+      state.SkipWithError("the game never reached a click wait");
+      return;
+    }
+    state.SetIterationTime(wall);
+    state.counters["passes_per_second"] = passes / wall;
+    state.counters["cpu_per_second"] = cpu / wall;
+  }
+}
+BENCHMARK(BM_ClickWaitLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Blits by blend mode over a whole frame (opaque, fully transparent and anti-aliased sources; at
 // opacity 255 and 128), Fill and BlendFill, each reported as a ratio to a memcpy of the frame's
-// bytes and, for the alpha blend, to pixman's OVER on the same pixels.
+// bytes and, for the alpha blend, to pixman's OVER on the same pixels. The rotated and the scaled
+// steps are reported against a memcpy of the destination pixels they cover.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -124,6 +125,38 @@ void BltArgs(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_Blt)->Apply(BltArgs)->Unit(benchmark::kMicrosecond);
+
+// args: angle about z in degrees (0: the scaled step alone), scale in percent. An 800x600
+// picture drawn centred on an 800x600 frame, which it covers whole from scale 1.5 up.
+void BM_BltTransformed(benchmark::State& state) {
+  const Size size = kSizes[0];
+  UDIB src, dst;
+  MakeSource(src, size.w, size.h, kAntiAliased);
+  src.angleZ = static_cast<float>(state.range(0));
+  src.scale = static_cast<float>(state.range(1)) / 100.0f;
+  src.Setup3D();
+  dst.Create(size.w, size.h, 0xFF404040);
+  Reference reference(dst, size.w, size.h, false);
+  double work = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    dst.Blt(kBlendAlpha, 0, 0, src, nullptr, 0);
+    benchmark::ClobberMemory();
+    work += std::chrono::duration<double>(Clock::now() - t0).count();
+    state.PauseTiming();
+    reference.Run(size.w, size.h);
+    state.ResumeTiming();
+  }
+  reference.Report(state, work);
+}
+BENCHMARK(BM_BltTransformed)
+    ->ArgNames({"angle", "scale"})
+    ->Args({45, 400})
+    ->Args({45, 150})
+    ->Args({45, 100})
+    ->Args({0, 400})
+    ->Args({0, 150})
+    ->Unit(benchmark::kMicrosecond);
 
 // args: blend (0 Fill, 1 BlendFill), MMX forms, size index
 void BM_Fill(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // Fuzzes the system screens' layout settings and hit tables as a game folder feeds them: the
 // input gives the game's gvxx.cfg and the picture "fz_hit"; beside them lie a few fixed pictures
 // a layout can name. The config, status and backlog screens (over a script with variables and
-// a message history) and the detailed sound panel are opened on that folder, hovered over a
-// grid of points, and every control under the cursor is acted on, with a drag.
+// a message history), the save and load screens with their slot viewer and the detailed sound
+// panel are opened on that folder, hovered over a grid of points, and every control under the
+// cursor is acted on, with a drag.
 //
 // Input: a 16-bit little-endian length, that many bytes of gvxx.cfg (code page 932), then the
 // bytes of graphics/system/fz_hit.bmp.
@@ -25,6 +26,7 @@
 #include "support/script_builder.h"
 #include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
+#include "ui/screens/data_manager.h"
 #include "ui/screens/detailed_sound_setting.h"
 #include "ui/screens/screen_sound.h"
 #include "ui/screens/status.h"
@@ -157,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sp.mouseX = x;
     sp.mouseY = y;
   };
-  for (int32_t id : {kScreenConfig, kScreenStatus, kScreenBackLog}) {
+  for (int32_t id : {kScreenConfig, kScreenStatus, kScreenBackLog, kScreenSave, kScreenLoad}) {
     sp.script.Unload();
     sp.script.InitFromImage(script.data(), script.size());
     for (uint32_t at : history) sp.script.PushHistory(static_cast<int32_t>(at));
@@ -168,8 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (id == kScreenStatus) {
       UStatus screen;
       Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
-    } else {
+    } else if (id == kScreenBackLog) {
       UBackLog screen;
+      Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
+    } else {
+      UDataManager screen;
       Drive(screen, id, &backdrop, &canvas, &spare, frame, keys);
     }
   }

@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "settings/system_parameter.h"
 #include "app/window_proc.h"
+#include "app/debug_commands.h"
+#include "core/debug_monitor.h"
 #include "core/gvxx_core.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
@@ -147,11 +149,15 @@ int WinMain(int showCommand, const MainLoopOptions* options) {
     return kStartupFailed;
   }
 
+  CreateDebugMonitor(GetMainWindow().NativeHandle());
+  InstallDebugMonitorHandlers();
+
   MainLoopOptions unlimited;
   int code = RunMainLoop(options ? *options : unlimited);
 
   // A loop ended by its pass limit still shuts down as a closed window does.
   if (GetMainWindow().HasWindow()) GetMainWindow().Destroy();
   platform::GetEvents().Clear();
+  DeleteDebugMonitor();
   return code;
 }

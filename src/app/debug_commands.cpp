@@ -2,8 +2,13 @@
 // without one inside the record is refused rather than read past the record's end.
 #include "app/debug_commands.h"
 
+#include <cstdlib>
+
 #include "app/main_window.h"
+#include "core/debug_monitor.h"
 #include "core/gvxx_core.h"
+#include "platform/text/text.h"
+#include "settings/system_parameter.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace {
@@ -20,7 +25,59 @@ bool ReadText(const std::vector<uint8_t>& data, std::size_t begin, std::size_t e
   return false;
 }
 
+// A signed integer with its base from its prefix; false when the text is not wholly one.
+bool ParseNumber(const std::u16string& text, long& out) {
+  std::string narrow = platform::text::ToUtf8(text);
+  if (narrow.empty()) return false;
+  char* end = nullptr;
+  out = std::strtol(narrow.c_str(), &end, 0);
+  return end && *end == 0;
+}
+
+void JumpToLabel(const std::u16string& label) {
+  CSystemParameter& params = GetSystemParameter();
+  if (params.GetScript().LabelJump(label.c_str()) >= 0) params.coreMode = 0;
+}
+
+void SetValue(const std::u16string& value, const std::u16string& name) {
+  CScript& script = GetSystemParameter().GetScript();
+  int32_t* place = script.ReferVariable(name.c_str());
+  long number = 0;
+  if (!place && ParseNumber(name, number) && number >= INT32_MIN && number <= INT32_MAX)
+    place = script.ReferRegister(static_cast<int>(number));
+  long v = 0;
+  if (place && ParseNumber(value, v)) *place = static_cast<int32_t>(v);
+}
+
 }  // namespace
+
+void InstallDebugMonitorHandlers() {
+  DebugCommandHandlers& h = GetDebugCommandHandlers();
+  h.jumpToLabel = &JumpToLabel;
+  h.setValue = &SetValue;
+  h.unlockAll = [] { GetSystemParameter().UnlockAll(); };
+  h.checkLineLengths = [] {
+    if (UDebugMonitor* m = GetDebugMonitor()) m->CheckLineLengths();
+  };
+  h.checkResources = [] {
+    if (UDebugMonitor* m = GetDebugMonitor()) m->CheckResources();
+  };
+  h.monitorLoaded = [] { return GetDebugMonitor() != nullptr; };
+  h.dockWindows = [] {
+    UDebugMonitor* m = GetDebugMonitor();
+    if (!m) return;
+    CMainWindow& mw = GetMainWindow();
+    const platform::Rect& r = mw.WindowRect();
+    MonitorDockFrame f;
+    f.left = r.x;
+    f.top = r.y;
+    f.right = r.x + r.width;
+    f.bottom = r.y + r.height;
+    f.gameHeight = mw.gameHeight;
+    f.fullScreen = GetSystemParameter().fullScreen != 0;
+    m->DockWindows(f);
+  };
+}
 
 DebugCommandHandlers& GetDebugCommandHandlers() {
   static DebugCommandHandlers handlers;

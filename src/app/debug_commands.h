@@ -37,3 +37,5 @@ struct DebugCommandHandlers {
   void (*dockWindows)() = nullptr;
 };
 DebugCommandHandlers& GetDebugCommandHandlers();
+// Points the handlers at the developer monitor, the script machine and the system parameters.
+void InstallDebugMonitorHandlers();

@@ -2,6 +2,8 @@
 // the surfaces and the players, carried out over the core's members.
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
+
+#include "core/debug_monitor.h"
 #include "core/play_flags.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
@@ -66,6 +68,7 @@ void CGVXXCoreBasic::ComposeTransitionPictures() {
     windowManager.DrawButtonsAll(afterImageSurface, 0, 0);
   }
   backSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
+  if (GetFeedMonitor() && GetDebugMonitor()) AppendCgRoomLine(layerManager);
 }
 
 // The rule is read beside the work surface, which also holds the save thumbnails, the flash and
@@ -121,10 +124,6 @@ void CGVXXCoreBasic::StopVoiceKind(int kind, bool keep) { GetVoicePlayer().StopK
 void CGVXXCoreBasic::StopBgv(uint32_t key) { GetVoicePlayer().StopBgv(key); }
 
 void CGVXXCoreBasic::StopAllVoices() { GetVoicePlayer().StopAll(); }
-
-void CGVXXCoreBasic::FeedMonitorSound() {
-  // The developer monitor's sound feed joins with the monitor.
-}
 
 void CGVXXCoreBasic::MarkCgSeen(const char16_t* name) { GetSystemParameter().gallery.MarkSeen(name); }
 

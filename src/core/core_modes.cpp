@@ -1,8 +1,9 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
 // entering the title with its transition, and acting on the item the player confirms. The modes
-// still to come do nothing and answer false.
+// still to come (target, custom map, museum) do nothing and answer false.
 #include "core/gvxx_core_basic.h"
 #include "core/play_flags.h"
+#include "diagnostics/log_file.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int32_t kBackgroundLayer = 1;
 constexpr int32_t kCrossFade = 2;
-constexpr double kTitleFadeInMs = 500;
+constexpr double kModeFadeInMs = 500;
 constexpr float kStartMusicFadeSeconds = 3.0f;
 
 }  // namespace
@@ -21,6 +22,7 @@ constexpr float kStartMusicFadeSeconds = 3.0f;
 IExtraSystemMode* CGVXXCoreBasic::CurrentExtraMode() {
   switch (GetSystemParameter().coreMode) {
     case kModeTitle: return &titleMode;
+    case kModeMap: return &mapMode;
     default: return nullptr;
   }
 }
@@ -42,7 +44,7 @@ bool CGVXXCoreBasic::BeginTitle() {
   windowManager.ShowAll(false);
   // From the picture on the screen to the title.
   backSurface.Blt(-1, 0, 0, frameSurface, nullptr, 0);
-  StartTransition(kCrossFade, kTitleFadeInMs);
+  StartTransition(kCrossFade, kModeFadeInMs);
   return true;
 }
 
@@ -78,14 +80,90 @@ bool CGVXXCoreBasic::StepTitle() {
   return true;
 }
 
+bool CGVXXCoreBasic::BeginMap() {
+  CSystemParameter& sp = GetSystemParameter();
+  sp.coreMode = kModeMap;
+  afterImageSurface.Clear();
+  const UDIBNode* layer = layerManager.CreateLayer(kBackgroundLayer, u"black", 0, 0, kLayerShown);
+  const bool layerMade = layer != nullptr && layer->state != kLayerFailed;
+  if (!layerMade || !mapMode.Open(afterImageSurface)) {
+    sp.coreMode = kModeScript;
+    return false;
+  }
+  StorePlayFlagsForDecision();
+  windowManager.ShowAll(false);
+  backSurface.Blt(-1, 0, 0, frameSurface, nullptr, 0);
+  StartTransition(kCrossFade, kModeFadeInMs);
+  return true;
+}
+
+bool CGVXXCoreBasic::StepMap() {
+  const int32_t item = mapMode.GetHovered();
+  if (IsScreenOpen(GetPlayFlags().current)) {
+    OnSystemScreenResult(0);
+    return true;
+  }
+  if (item < 0) return false;
+  if (item < CMapMode::kFirstMenuItem) {
+    if (mapMode.Decide()) {
+      RestorePlayFlags();
+      GetSystemParameter().coreMode = kModeScript;
+    }
+    return true;
+  }
+  switch (item - CMapMode::kFirstMenuItem) {
+    case 0: {
+      const bool saved = MakeThumbnail(true) && SaveSlot(kQuickSaveSlot);
+      GetSystemSoundBank().Play(saved ? u"done" : u"cancel");
+      break;
+    }
+    case 1: GetSystemSoundBank().Play(LoadSlot(kQuickSaveSlot) ? u"done" : u"cancel"); break;
+    case 2: input.OnSaveButton(); break;
+    case 3: input.OnLoadButton(); break;
+    case 4: input.OnConfigButton(); break;
+    case 5: input.OnStatusButton(); break;
+    case 6: input.OnBackLogButton(); break;
+    case 7: input.OnDressButton(); break;
+    default: break;
+  }
+  return true;
+}
+
+bool CGVXXCoreBasic::ClosePlace() {
+  if (GetSystemParameter().coreMode != kModeMap || !mapMode.IsPlaceOpen()) return false;
+  mapMode.ClosePlace();
+  return true;
+}
+
+bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
+  bool opened = false;
+  const char16_t* failure = nullptr;
+  switch (mode) {
+    case kModeTarget:
+      opened = BeginTarget();
+      failure = u"キャラクター選択画面のロードに失敗しました。\n";
+      break;
+    case kModeMap:
+      opened = BeginMap();
+      failure = u"マップ画面のロードに失敗しました。\n";
+      break;
+    case kModeCustomMap:
+      opened = BeginCustomMap();
+      failure = u"カスタムマップ画面のロードに失敗しました。\n";
+      break;
+    default: return false;
+  }
+  if (opened) return true;
+  GetLog().ErrorBox(BoxOwner(), GetSystemParameter().title.c_str(), u"%s", failure);
+  GetSystemParameter().coreMode = kModeScript;
+  return false;
+}
+
 bool CGVXXCoreBasic::BeginTarget() { return false; }
-bool CGVXXCoreBasic::BeginMap() { return false; }
 bool CGVXXCoreBasic::BeginCustomMap() { return false; }
 bool CGVXXCoreBasic::StepTarget() { return false; }
-bool CGVXXCoreBasic::StepMap() { return false; }
 bool CGVXXCoreBasic::StepCustomMap() { return false; }
 void CGVXXCoreBasic::OnReplayInput(int32_t /*input*/) {}
-bool CGVXXCoreBasic::ClosePlace() { return false; }
 bool CGVXXCoreBasic::ToggleViewerOption() { return false; }
 bool CGVXXCoreBasic::MuseumScrollBack(double /*amount*/) { return false; }
 bool CGVXXCoreBasic::MuseumScrollForward(double /*amount*/) { return false; }

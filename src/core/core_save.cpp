@@ -15,13 +15,13 @@
 #include "app/main_window.h"
 #include "core/gvxx_core_basic.h"
 #include "core/play_flags.h"
-#include "core/save_preview.h"
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "script/save_stream.h"
+#include "script/slot_preview.h"
 #include "settings/configuration.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
@@ -104,11 +104,6 @@ bool LoadSoundBlock(Player& player, SaveReader& in, const std::vector<uint8_t>& 
   const uint8_t* const end = at + size;
   in.Skip(size);
   return player.Load(at, end) && at == end;
-}
-
-std::u16string SlotPath(int slot) {
-  const CSystemParameter& sp = Params();
-  return platform::text::Format(sp.slotPathFormat, sp.baseDir.c_str(), slot);
 }
 
 }  // namespace
@@ -254,7 +249,7 @@ bool CGVXXCoreBasic::QuickLoad() { return LoadSlot(kQuickSaveSlot); }
 bool CGVXXCoreBasic::SaveSlot(int slot) {
   if (!SaveCommon()) return false;
   CSystemParameter& sp = Params();
-  const std::u16string path = SlotPath(slot);
+  const std::u16string path = sp.GetSlotPath(slot);
   bool saved = false;
   try {
     const bool withText = messageWindow && messageWindow->IsVisible();
@@ -297,7 +292,7 @@ bool CGVXXCoreBasic::SaveSlot(int slot) {
 
 bool CGVXXCoreBasic::LoadSlot(int slot) {
   CSystemParameter& sp = Params();
-  const std::u16string path = SlotPath(slot);
+  const std::u16string path = sp.GetSlotPath(slot);
   std::vector<uint8_t> bytes;
   if (!platform::files::ReadWholeFile(path, bytes)) return false;
   if (bytes.size() < sp.scriptDigest.size() ||
@@ -385,6 +380,7 @@ bool CGVXXCoreBasic::LoadSlot(int slot) {
     for (const std::u16string& name : layers.seen) sp.gallery.MarkSeen(name.c_str());
     FeedMonitorSound();
     RestoreLoadedGame();
+    FeedMonitorState();
   } catch (const std::exception&) {
     GetLog().Print(kLogCritical, u"CGVXXCoreBasic::LoadSlot : セーブデータが壊れています : %s\n", path.c_str());
     GetLog().ErrorBox(GetMainWindow().NativeHandle(), sp.title.c_str(), kLoadFailed);
@@ -407,6 +403,8 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
   PlayFlags& flags = GetPlayFlags();
   flags.current = 0;
   flags.stored = 0;
+  // The load screen the slot was chosen on is closed with its bits.
+  screens.Close();
   hoveredButton = -1;
 
   afterImageSurface.Clear();
@@ -465,8 +463,9 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
     case kModeMap:
     case kModeTarget:
     case kModeCustomMap:
-      // The map, target and custom-map views join with the extra modes.
-      Present(nullptr);
+      // The slot was saved as the mode opened: it opens again, and its decision lets the
+      // script go on (one that cannot open goes back to the script at once).
+      if (!EnterDecisionMode(sp.coreMode)) Present(nullptr);
       break;
     default:
       Present(nullptr);

@@ -59,7 +59,13 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromPlay(int32_t id) {
     workSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
   screen->SetOpenedByScript(false);
   screen->SetPage(PageOf(id, 0));
-  screen->Open(id, &workSurface, &afterImageSurface, &backSurface);
+  if (!screen->Open(id, &workSurface, &afterImageSurface, &backSurface)) {
+    // A screen that cannot compose its page (a picture it needs is missing) is not left as the
+    // open one: the game goes on where it was, with its windows.
+    screens.Close();
+    ShowWindows();
+    return -1;
+  }
   return 0;
 }
 
@@ -72,7 +78,8 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromScript(int32_t id, int32_t page) {
   screens.SetCurrent(screen);
 
   PlayFlags& flags = GetPlayFlags();
-  if (!(flags.current & kPlayWindowsHidden)) {
+  const bool hidden = (flags.current & kPlayWindowsHidden) != 0;
+  if (!hidden) {
     // As HideWindows would, though the mode is Script.
     DrawLayersOnlyIntoFrame();
     PresentFrame();
@@ -82,8 +89,37 @@ int32_t CGVXXCoreBasic::OpenSystemScreenFromScript(int32_t id, int32_t page) {
   workSurface.Blt(kBlendCopy, 0, 0, frameSurface, nullptr, 0);
   screen->SetOpenedByScript(true);
   screen->SetPage(PageOf(id, page));
-  screen->Open(id, &workSurface, &afterImageSurface, &backSurface);
+  if (!screen->Open(id, &workSurface, &afterImageSurface, &backSurface)) {
+    screens.Close();
+    if (!hidden) ShowWindows();
+    return -1;
+  }
   return 0;
+}
+
+bool CGVXXCoreBasic::ReturnToTitle() {
+  // The title is a road out of every screen: none stays the open one.
+  screens.Close();
+  return commands.ReturnToTitle();
+}
+
+void CGVXXCoreBasic::ResetPlayState() {
+  screens.Close();
+  commands.ResetPlayState();
+}
+
+void CGVXXCoreBasic::CloseSystemScreen() {
+  screens.Close();
+  GetVoicePlayer().ClearList();
+  // The title and the map put their own picture back; the scene is composed again otherwise.
+  if (IExtraSystemMode* mode = BackdropMode()) {
+    mode->Draw(frameSurface, true);
+  } else {
+    backSurface.Clear();
+    UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
+    windowManager.DrawAll(backSurface, 0, 0);
+  }
+  ShowWindows();
 }
 
 void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {
@@ -103,17 +139,7 @@ void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {
     if (sp.fullScreen == 1) SendToMainWindow(platform::Event::Of(kFullScreenToggleMessage));
     screen->SetSelectedId(kActionNone);
   } else if (id == kActionBack) {
-    screens.Close();
-    GetVoicePlayer().ClearList();
-    // The title and the map put their own picture back; the scene is composed again otherwise.
-    if (IExtraSystemMode* mode = BackdropMode()) {
-      mode->Draw(frameSurface, true);
-    } else {
-      backSurface.Clear();
-      UDIBNode::DrawList(layerManager.GetFirstNode(), backSurface, 0, 0);
-      windowManager.DrawAll(backSurface, 0, 0);
-    }
-    ShowWindows();
+    CloseSystemScreen();
   } else if (id == kActionTitle) {
     const platform::BoxAnswer answer =
         platform::GetDialogs().MessageBox(GetMainWindow().NativeHandle(), u"タイトル画面に戻りますか？", sp.title,
@@ -127,8 +153,9 @@ void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {
     if (open == static_cast<uint32_t>(kScreenSave)) {
       GetSystemSoundBank().Play(u"done");
       if (SaveSlot(slot)) sp.lastSaveSlot = slot;
-      // Started again in every case, so it shows the slots as they are now.
-      screen->Start(kScreenSave);
+      // Started again in every case, so it shows the slots as they are now; should it no longer
+      // open, the player is back in the game rather than on a screen without a page.
+      if (!screen->Start(kScreenSave)) CloseSystemScreen();
     } else if (open == static_cast<uint32_t>(kScreenLoad)) {
       GetSystemSoundBank().Play(u"done");
       if (LoadSlot(slot)) sp.lastSaveSlot = slot;

@@ -58,26 +58,17 @@ bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operan
     case K::kTarget:
       sp.coreMode = kModeTarget;
       AutoSave();
-      if (!BeginTarget()) {
-        ModeFailed(BoxOwner(), u"キャラクター選択画面のロードに失敗しました。\n");
-        sp.coreMode = kModeScript;
-      }
+      EnterDecisionMode(kModeTarget);
       break;
     case K::kMap:
       sp.coreMode = kModeMap;
       AutoSave();
-      if (!BeginMap()) {
-        ModeFailed(BoxOwner(), u"マップ画面のロードに失敗しました。\n");
-        sp.coreMode = kModeScript;
-      }
+      EnterDecisionMode(kModeMap);
       break;
     case K::kCustomMap:
       sp.coreMode = kModeCustomMap;
       if (GetConfigInt(GetConfiguration().FindSection(u"custom map phase"), u"no auto save") == 0) AutoSave();
-      if (!BeginCustomMap()) {
-        ModeFailed(BoxOwner(), u"カスタムマップ画面のロードに失敗しました。\n");
-        sp.coreMode = kModeScript;
-      }
+      EnterDecisionMode(kModeCustomMap);
       break;
     case K::kTitle:
       if (!BeginTitle()) {

@@ -31,6 +31,7 @@
 #include "sound/voice_player.h"
 #include "ui/screens/backlog.h"
 #include "ui/screens/config.h"
+#include "ui/screens/data_manager.h"
 #include "ui/screens/dress.h"
 #include "ui/screens/free_sight.h"
 #include "ui/screens/status.h"
@@ -308,6 +309,7 @@ void CGVXXCoreBasic::UpdateMode() {
         GetLog().Print(kLogCritical, u"CGVXXCoreBasic::StepScript : スクリプトの実行を続けられません。終了します。\n");
         CloseWithoutAsking();
       }
+      FeedMonitorState();
       return;
     case kModeMessage:
       StepScene(redraw);

@@ -13,6 +13,7 @@
 #include "core/gvxx_core.h"
 #include "core/script_commands.h"
 #include "graphics/dib.h"
+#include "modes/map_mode.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -79,14 +80,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   uint32_t PlayerInputCount() override { return playerInputs; }
   void EndReplay() override {}
   // The script's end returns to the title; the play state can be reset as a whole. A screen
-  // still open (the config screen's title button) ends with it, so that screens open again.
-  virtual bool ReturnToTitle() {
-    screens.Close();
-    return commands.ReturnToTitle();
-  }
-  virtual void ResetPlayState() { commands.ResetPlayState(); }
-  void ShowDebugMonitor() override {}
-  void FeedMonitorMessages() override {}
+  // still open (the config screen's title button) ends with either, so that screens open again.
+  virtual bool ReturnToTitle();
+  virtual void ResetPlayState();
+  // The developer monitor's feeds (core_monitor.cpp); each does nothing without the monitor.
+  void ShowDebugMonitor() override;
+  void FeedMonitorMessages() override;
   bool SaveCommon() override;
   bool LoadCommon() override;
   bool SaveSlot(int slot) override;
@@ -170,6 +169,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   virtual int32_t OpenSystemScreenFromScript(int32_t id, int32_t page);
   // 0 confirm, 1 cancel: the open screen acts, then the core carries out its ScreenActionId.
   void OnSystemScreenResult(int32_t result) override;
+  // The back action: the screen closes and the game is drawn again with its windows.
+  void CloseSystemScreen();
   // The save thumbnail of the present scene, false when no thumbnail size is set (core_save.cpp);
   // the snapshot (core_snapshot.cpp).
   bool MakeThumbnail(bool withWindows) override;
@@ -195,6 +196,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool SelectPointToItem(int32_t which) override;
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
+  CMapMode& GetMapMode() { return mapMode; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -217,8 +219,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void RedrawScene() override { RedrawAll(frameSurface, backSurface); }
   void DrawLayersOnlyIntoFrame() override;
   void RebuildFrameWithWindows() override;
-  void FeedMonitorState() override {}
-  void FeedMonitorThumbnail() override {}
+  void FeedMonitorState() override;
+  void FeedMonitorThumbnail() override;
 
   bool InitSteps();
   // One pass of the mode's work (step 10 of the update).
@@ -235,6 +237,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
   // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
   void StorePlayFlagsForDecision();
+  // Begins the target, the map or the custom map; when it cannot open, says so in a message box
+  // and goes back to the script.
+  bool EnterDecisionMode(int32_t mode);
   void RestorePlayFlags();
   // The view of the current mode (the choice window in Select) over the frame.
   void DrawModeView(UDIB& destination);
@@ -298,6 +303,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect selectWindow;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
+  CMapMode mapMode;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;

@@ -77,9 +77,61 @@ void QuadBounds(const QuadVertex* quad, float& minX, float& minY, float& maxX, f
   }
 }
 
+namespace {
+
+// Where a float that starts at `start` and has 1.0f added `steps` times ends, rounded at every
+// addition as a loop counting in floats rounds it. Between the powers of two that the count
+// climbs past, each addition is exact, so whole stretches are added at once.
+float AfterUnitSteps(float start, int64_t steps) {
+  float x = start;
+  while (steps > 0) {
+    int64_t exact = 0;
+    if (std::fabs(x) < 8388608.0f) {  // below 2^23 a unit step is a multiple of the spacing
+      if (x < 0) {
+        exact = static_cast<int64_t>(std::floor(-static_cast<double>(x)));  // up to zero
+      } else {
+        int e = 0;
+        std::frexp(x, &e);  // x < 2^e
+        const double room = std::ldexp(1.0, e) - static_cast<double>(x);
+        exact = static_cast<int64_t>(std::ceil(room)) - 1;  // while below 2^e
+      }
+      exact = std::clamp<int64_t>(exact, 0, std::min<int64_t>(steps, 1 << 22));
+    }
+    if (exact > 0) {
+      x += static_cast<float>(exact);
+      steps -= exact;
+    } else {
+      x += 1.0f;
+      --steps;
+    }
+  }
+  return x;
+}
+
+// std::ceil without the library call the baseline instruction set needs for it; the same value
+// wherever the texel tests below can tell (0 and −0 compare alike).
+inline float CeilOf(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;  // already whole, or not a number
+  const float whole = static_cast<float>(static_cast<int32_t>(v));
+  return whole + static_cast<float>(whole < v);  // no branch on a comparison that goes both ways
+}
+
+// Steps of the counting loops taken back from an estimate, so the rounding of the count can
+// never skip a row or a column that lands inside the window.
+constexpr int64_t kStepMargin = 2;
+
+}  // namespace
+
 void RasterizeQuad(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
                    const QuadVertex* quad, const uint32_t* region, int32_t regionWidth,
                    int32_t regionHeight, int32_t sourceRowLength) {
+  RasterizeQuadWindow(output, {0, 0, outputWidth, outputHeight}, outputWidth, outputHeight, quad,
+                      region, regionWidth, regionHeight, sourceRowLength);
+}
+
+void RasterizeQuadWindow(uint32_t* output, const ImageRect& window, int32_t outputWidth,
+                         int32_t outputHeight, const QuadVertex* quad, const uint32_t* region,
+                         int32_t regionWidth, int32_t regionHeight, int32_t sourceRowLength) {
   if (QuadFacing(quad) == 0) return;
   float minX, minY, maxX, maxY;
   QuadBounds(quad, minX, minY, maxX, maxY);
@@ -87,6 +139,9 @@ void RasterizeQuad(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
     if (!(std::fabs(quad[i].x) < kMaxQuadCoordinate && std::fabs(quad[i].y) < kMaxQuadCoordinate))
       return;
   }
+  const int32_t top = std::max(window.y, 0), bottom = std::min(window.y + window.height, outputHeight);
+  const int32_t first = std::max(window.x, 0), last = std::min(window.x + window.width, outputWidth);
+  if (top >= bottom || first >= last) return;
   struct Edge {
     float x, y, dx, dy, u0, v0, u1, v1;
   } edges[4];
@@ -95,9 +150,12 @@ void RasterizeQuad(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
     const QuadVertex& b = quad[(i + 1) % 4];
     edges[i] = {a.x, a.y, b.x - a.x, b.y - a.y, a.u, a.v, b.u, b.v};
   }
-  for (float y = minY; y <= maxY; y += 1.0f) {
+  // Rows and columns are counted in floats from the quad's bounds; the counts start just before
+  // the window and stop after it, reaching the same values the full count would.
+  for (float y = AfterUnitSteps(minY, std::max<int64_t>(0, top - kStepMargin)); y <= maxY; y += 1.0f) {
     const int row = static_cast<int>(y - minY);
-    if (row < 0 || row >= outputHeight) continue;
+    if (row >= bottom) break;
+    if (row < top) continue;
     float left = maxX, right = minX;
     float lu = 0, lv = 0, ru = 0, rv = 0;
     for (const Edge& e : edges) {
@@ -119,21 +177,24 @@ void RasterizeQuad(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
       }
     }
     if (right - left == 0) continue;
-    uint32_t* out = output + static_cast<std::ptrdiff_t>(row) * outputWidth;
-    for (float x = left; x <= right; x += 1.0f) {
+    uint32_t* out = output + static_cast<std::ptrdiff_t>(row - window.y) * window.width - window.x;
+    const double skipped = std::floor(static_cast<double>(first) - (static_cast<double>(left) - minX));
+    const int64_t skip = std::max<int64_t>(0, static_cast<int64_t>(std::min(skipped, 1e9)) - kStepMargin);
+    for (float x = AfterUnitSteps(left, skip); x <= right; x += 1.0f) {
       const int column = static_cast<int>(x - minX);
-      if (column < 0 || column >= outputWidth) continue;
+      if (column >= last) break;
+      if (column < first) continue;
       const float t = (x - left) / (right - left);
       const float u = lu + t * (ru - lu);
       const float v = lv + t * (rv - lv);
-      const float fc = std::ceil(u * static_cast<float>(regionWidth) - 0.4f);
-      const float fr = std::ceil(v * static_cast<float>(regionHeight) - 0.4f);
+      const float fc = CeilOf(u * static_cast<float>(regionWidth) - 0.4f);
+      const float fr = CeilOf(v * static_cast<float>(regionHeight) - 0.4f);
       if (!(fc >= 0 && fc < static_cast<float>(regionWidth) && fr >= 0 &&
             fr < static_cast<float>(regionHeight)))
         continue;
       const uint32_t texel =
           region[static_cast<std::ptrdiff_t>(fr) * sourceRowLength + static_cast<std::ptrdiff_t>(fc)];
-      if (texel >> 24) out[column] = texel;
+      out[column] = texel >> 24 ? texel : out[column];  // a select, not a branch on the alpha
     }
   }
 }
@@ -169,6 +230,47 @@ void UDIB::Setup3D() {
   rect3DBottom = rect3DTop + h;
   std::copy(q, q + 4, quad);
 }
+
+namespace {
+
+// The part `window` of the rotated or scaled work image of `region`, laid out as the window alone.
+uint32_t* MakeWork(bool rotated, const UDIB& source, const ImageRect& window, int32_t workW,
+                   int32_t workH, const uint32_t* region, int64_t regionW, int64_t regionH,
+                   int64_t rowLength) {
+  const std::size_t pixels = static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height);
+  auto* work = static_cast<uint32_t*>(ScratchBuffer::WorkPixels().Reserve(pixels * 4));
+  if (!work) return nullptr;
+  if (rotated) {
+    std::memset(work, 0, pixels * 4);
+    RasterizeQuadWindow(work, window, workW, workH, source.quad, region, static_cast<int32_t>(regionW),
+                        static_cast<int32_t>(regionH), static_cast<int32_t>(rowLength));
+    return work;
+  }
+  auto* columns = static_cast<int32_t*>(ScratchBuffer::ColumnTable().Reserve(static_cast<std::size_t>(window.width) * 4));
+  auto* rows = static_cast<int32_t*>(ScratchBuffer::RowTable().Reserve(static_cast<std::size_t>(window.height) * 4));
+  if (!columns || !rows) return nullptr;
+  const float s = source.scale;
+  if (s < 1) std::memset(work, 0, pixels * 4);
+  const float inverse = 1.0f / s;
+  const int32_t hw = workW / 2, hh = workH / 2;
+  // Indices outside the rectangle are marked −1; the float is tested before it becomes an int.
+  auto index = [inverse](int32_t i, int32_t half, int64_t size) {
+    const float f = std::floor(static_cast<float>(i - half) * inverse + static_cast<float>(half));
+    return f >= 0 && f < static_cast<float>(size) ? static_cast<int32_t>(f) : -1;
+  };
+  for (int32_t j = 0; j < window.width; ++j) columns[j] = index(window.x + j, hw, workW);
+  for (int32_t i = 0; i < window.height; ++i) rows[i] = index(window.y + i, hh, workH);
+  for (int32_t i = 0; i < window.height; ++i) {
+    if (rows[i] < 0) continue;
+    const uint32_t* in = region + static_cast<int64_t>(rows[i]) * rowLength;
+    uint32_t* out = work + static_cast<int64_t>(i) * window.width;
+    for (int32_t j = 0; j < window.width; ++j)
+      if (columns[j] >= 0) out[j] = in[columns[j]];
+  }
+  return work;
+}
+
+}  // namespace
 
 bool UDIB::Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const ImageRect* sourceRect,
                uint32_t tint) {
@@ -221,6 +323,10 @@ bool UDIB::Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const Ima
   const uint32_t* image = source.GetPixels32();
   int64_t imageW = srcW, imageH = srcH;
 
+  // The rotated and the scaled steps make a work image; only the part the clip lets land is made.
+  enum class Work { kNone, kRotated, kScaled } pending = Work::kNone;
+  const uint32_t* region = nullptr;
+  int64_t regionW = 0, regionH = 0;
   if (source.is3D) {
     // 6. The rotated step: the chosen frame's part rasterised into the work buffer.
     if (source.facing == 0) return false;
@@ -235,47 +341,23 @@ bool UDIB::Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const Ima
     if (!(spanX >= 0 && spanY >= 0 && spanX < 65536.0f && spanY < 65536.0f)) return false;
     const int64_t w = static_cast<int64_t>(spanX), h = static_cast<int64_t>(spanY);
     if (w <= 0 || h <= 0 || w * h > kMaxWorkPixels) return false;
-    auto* work = static_cast<uint32_t*>(ScratchBuffer::WorkPixels().Reserve(static_cast<std::size_t>(w * h * 4)));
-    if (!work) return false;
-    std::memset(work, 0, static_cast<std::size_t>(w * h * 4));
-    const uint32_t* region = image + (srcH - rh - ry) * srcW + rx;
-    RasterizeQuad(work, static_cast<int32_t>(w), static_cast<int32_t>(h), source.quad, region,
-                  static_cast<int32_t>(rw), static_cast<int32_t>(rh), static_cast<int32_t>(srcW));
+    pending = Work::kRotated;
+    region = image + (srcH - rh - ry) * srcW + rx;
+    regionW = rw;
+    regionH = rh;
     dx += (rw - w) / 2;
     dy += (rh - h) / 2;
-    image = work;
-    imageW = w;
-    imageH = h;
-    rx = ry = 0;
     rw = w;
     rh = h;
   } else if (source.scale != 1.0f) {
     // 7. The scaled step: the rectangle zoomed about its centre, at the same place and size.
     if (rw * rh > kMaxWorkPixels) return false;
-    const float s = source.scale;
-    auto* work = static_cast<uint32_t*>(ScratchBuffer::WorkPixels().Reserve(static_cast<std::size_t>(rw * rh * 4)));
-    auto* columns = static_cast<int32_t*>(ScratchBuffer::ColumnTable().Reserve(static_cast<std::size_t>(rw * 4)));
-    auto* rows = static_cast<int32_t*>(ScratchBuffer::RowTable().Reserve(static_cast<std::size_t>(rh * 4)));
-    if (!work || !columns || !rows) return false;
-    if (s < 1) std::memset(work, 0, static_cast<std::size_t>(rw * rh * 4));
-    const float inverse = 1.0f / s;
-    const int32_t hw = static_cast<int32_t>(rw / 2), hh = static_cast<int32_t>(rh / 2);
-    // Indices outside the rectangle are marked −1; the float is tested before it becomes an int.
-    auto index = [inverse](int32_t i, int32_t half, int64_t size) {
-      const float f = std::floor(static_cast<float>(i - half) * inverse + static_cast<float>(half));
-      return f >= 0 && f < static_cast<float>(size) ? static_cast<int32_t>(f) : -1;
-    };
-    for (int32_t j = 0; j < rw; ++j) columns[j] = index(j, hw, rw);
-    for (int32_t i = 0; i < rh; ++i) rows[i] = index(i, hh, rh);
-    const uint32_t* bottom = image + (srcH - rh - ry) * srcW + rx;
-    for (int32_t i = 0; i < rh; ++i) {
-      if (rows[i] < 0) continue;
-      const uint32_t* in = bottom + static_cast<int64_t>(rows[i]) * srcW;
-      uint32_t* out = work + static_cast<int64_t>(i) * rw;
-      for (int32_t j = 0; j < rw; ++j)
-        if (columns[j] >= 0) out[j] = in[columns[j]];
-    }
-    image = work;
+    pending = Work::kScaled;
+    region = image + (srcH - rh - ry) * srcW + rx;
+    regionW = rw;
+    regionH = rh;
+  }
+  if (pending != Work::kNone) {
     imageW = rw;
     imageH = rh;
     rx = ry = 0;
@@ -306,6 +388,20 @@ bool UDIB::Blt(int32_t mode, int32_t x, int32_t y, const UDIB& source, const Ima
   if (mode == -1) mode = source.blendMode;
   if (mode == kBlendCopy && source.opacity != 255) mode = kBlendAlpha;
   if (mode >= kBlendTint && tint == 0) return true;
+
+  // The work image, made for the clipped part alone; the window names its rows and columns by
+  // their places in the whole work image, which holds its rows bottom up like every picture.
+  if (pending != Work::kNone) {
+    const ImageRect window{static_cast<int32_t>(rx), static_cast<int32_t>(imageH - rh - ry),
+                           static_cast<int32_t>(rw), static_cast<int32_t>(rh)};
+    uint32_t* work = MakeWork(pending == Work::kRotated, source, window, static_cast<int32_t>(imageW),
+                              static_cast<int32_t>(imageH), region, regionW, regionH, srcW);
+    if (!work) return false;
+    image = work;
+    imageW = rw;
+    imageH = rh;
+    rx = ry = 0;
+  }
 
   // 11. Rows from the bottom up.
   const uint32_t* srcRow = image + (imageH - rh - ry) * imageW + rx;

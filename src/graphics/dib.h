@@ -169,3 +169,8 @@ void QuadBounds(const QuadVertex* quad, float& minX, float& minY, float& maxX, f
 void RasterizeQuad(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
                    const QuadVertex* quad, const uint32_t* region, int32_t regionWidth,
                    int32_t regionHeight, int32_t sourceRowLength);
+// The same pixels, only those of `window` (in the rows and columns of the whole output), written
+// to `output` laid out as the window alone.
+void RasterizeQuadWindow(uint32_t* output, const ImageRect& window, int32_t outputWidth,
+                         int32_t outputHeight, const QuadVertex* quad, const uint32_t* region,
+                         int32_t regionWidth, int32_t regionHeight, int32_t sourceRowLength);

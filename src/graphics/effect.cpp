@@ -355,16 +355,27 @@ bool CEffect::ShakeY(uint32_t* out, const uint32_t* picture, int32_t a) {
   return true;
 }
 
+// Along a row the picture column and row both move one way only (floor of a multiple of the
+// column), so the pixels that land inside the picture are one run: the black ends are found by
+// walking in from both sides and the run between them is read without bounds tests.
 bool CEffect::Rotate(uint32_t* out, const uint32_t* picture, int32_t a) {
   const int32_t s = Sin(a), c = Cos(a), hw = width >> 1, hh = height >> 1;
   for (int32_t i = 0; i < height; ++i) {
     const int32_t d = i - hh;
     const int32_t rowX = hw - ((s * d) >> 8), rowY = ((c * d) >> 8) + hh;
-    uint32_t* o = out + static_cast<std::size_t>(i) * width;
-    for (int32_t j = 0; j < width; ++j) {
+    auto inside = [&](int32_t j) {
       const int32_t x = ((c * (j - hw)) >> 8) + rowX;
       const int32_t y = rowY + ((s * (j - hw)) >> 8);
-      o[j] = x >= 0 && x < width && y >= 0 && y < height ? picture[static_cast<std::size_t>(y) * width + x] : 0;
+      return x >= 0 && x < width && y >= 0 && y < height;
+    };
+    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    int32_t first = 0, end = width;
+    while (first < end && !inside(first)) o[first++] = 0;
+    while (end > first && !inside(end - 1)) o[--end] = 0;
+    for (int32_t j = first; j < end; ++j) {
+      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
+      const int32_t y = rowY + ((s * (j - hw)) >> 8);
+      o[j] = picture[static_cast<std::size_t>(y) * width + x];
     }
   }
   return true;

@@ -211,6 +211,13 @@ class CScript {
   // --- variables and registers ---
   int32_t* ReferVariable(const char16_t* name);
   int32_t* ReferRegister(int number);
+  // The register table as the file holds it (8 bytes per register); null without a script.
+  const uint8_t* GetRegisterTable(uint32_t& count) const {
+    count = 0;
+    if (!image_ || kHeaderSize + 8ull * registerCount_ > imageSize_) return nullptr;
+    count = registerCount_;
+    return image_ + kHeaderSize;
+  }
 
   // --- save data ---
   // The run state of one slot; SaveState always returns 0. LoadState returns 0, or -1 when the

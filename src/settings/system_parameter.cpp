@@ -217,6 +217,10 @@ std::u16string CSystemParameter::GetCommonDataPath() const {
   return platform::text::Format(commonDataPathFormat, baseDir.c_str());
 }
 
+std::u16string CSystemParameter::GetSlotPath(int slot) const {
+  return platform::text::Format(slotPathFormat, baseDir.c_str(), slot);
+}
+
 bool CSystemParameter::SetThumbnailRatio(float ratio, int width, int height) {
   if (ratio < 0.01f || ratio > 0.5f) return false;
   thumbnailRatio = ratio;

@@ -51,6 +51,8 @@ class CSystemParameter : public CEnvironment {
   // "\A" becomes the family name and "\B" the given name.
   void ExpandNames(std::u16string& text) const;
   std::u16string GetCommonDataPath() const;
+  // The file of slot n (0 the auto save, -1 the quick save).
+  std::u16string GetSlotPath(int slot) const;
   bool SetThumbnailRatio(float ratio, int gameWidth, int gameHeight);
   // The cursor in game pixels, or -1, -1 (false) while the main window is inactive or the cursor
   // cannot be converted.

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/save_preview.h"
 #include "core_fixture.h"
 #include "graphics/image_loader.h"
 #include "platform/text/text.h"
 #include "script/save_stream.h"
+#include "script/slot_preview.h"
 #include "support/bmp_builder.h"
 #include "sound/bgm_player.h"
 #include "sound/sound_device.h"

@@ -10,6 +10,7 @@
 #include "resources/resource_manager.h"
 #include "support/graphics_fixtures.h"
 #include "tools/samplegame/sample_game.h"
+#include "ui/screens/data_manager.h"
 #include "ui/windows/message_window.h"
 
 using testing_support::At;
@@ -41,6 +42,7 @@ class CoreTitleTest : public CoreTest {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddConfigScreen(game));
+    ASSERT_TRUE(AddDataScreen(game));
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
     GetConfiguration().Clear();
@@ -197,6 +199,38 @@ TEST_F(CoreTitleTest, TheLoadItemAsksForTheLoadScreenAndTheTitleStays) {
   EXPECT_EQ(Mode(), kModeTitle);
   Frames(1);
   EXPECT_TRUE(Near(ShownOn(CTitleMode::kItemLoad), Item(CTitleMode::kItemLoad).lit));
+}
+
+TEST_F(CoreTitleTest, TheLoadItemOpensTheLoadScreenAndASlotSavedInPlayLoadsFromIt) {
+  ASSERT_TRUE(RunUntil(kModeTitle));
+  OnItem(CTitleMode::kItemStart);
+  Frames(1);
+  core->PushButton(kConfirm);
+  ASSERT_TRUE(RunUntil(kModeMessage, 10));
+  Press(kConfirm);  // the first message complete
+  ASSERT_TRUE(RunUntil(kModeClickWait, 10));
+  core->MakeThumbnail(true);
+  ASSERT_TRUE(core->SaveSlot(1));
+  core->ReturnToTitle();
+  ASSERT_TRUE(RunUntil(kModeTitle));
+
+  OnItem(CTitleMode::kItemLoad);
+  Frames(1);
+  Press(kConfirm);
+  ASSERT_EQ(OpenScreenId(Flags()), static_cast<uint32_t>(kScreenLoad));
+  EXPECT_NE(dynamic_cast<UDataManager*>(core->GetScreens().GetCurrent()), nullptr);
+  const SamplePoint saveMode = SampleDataScreenButton(kActionToSave), slot = SampleSlotPlaces()[1];
+  Cursor(saveMode.x, saveMode.y);
+  Frames(1);
+  EXPECT_EQ(core->GetScreens().GetCurrent()->GetSelectedId(), -1) << "nothing is saved at the title";
+  Cursor(slot.x, slot.y);
+  Frames(1);
+  Press(kConfirm);
+  EXPECT_EQ(Mode(), kModeClickWait);
+  EXPECT_EQ(core->GetScreens().GetCurrent(), nullptr);
+  EXPECT_FALSE(IsScreenOpen(Flags()));
+  EXPECT_EQ(Window()->MessageText().Text(), u"ここはサンプルゲームの部屋です。");
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
 }
 
 TEST_F(CoreTitleTest, TheQuitItemAsksFirst) {

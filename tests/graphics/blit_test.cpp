@@ -376,4 +376,41 @@ TEST(Blt, RotatedDrawingMatchesTheRasterizer) {
   EXPECT_GT(drawn, 200);
 }
 
+// Only the part of a rotated or scaled work image that the clip lets land is made; what lands is
+// what the whole image puts there, on every side of the clip and wherever the quad's bounds
+// fall against it.
+TEST(Blt, ClippedTransformedBlitsDrawWhatTheWholeImageDraws) {
+  struct Case {
+    float az, ax, scale;
+  } cases[] = {{45, 0, 4}, {30, 20, 1.5f}, {0, 0, 3}, {0, 0, 0.6f}, {200, 35, 0.8f}};
+  const int big = 240, at = 100, small = 24;
+  const int places[][2] = {{-5, -5}, {-30, 2}, {3, -40}, {0, 0}, {8, 11}, {20, 20}, {-60, -70}};
+  for (const Case& c : cases) {
+    UDIB src = Pattern(20, 16);
+    src.angleZ = c.az;
+    src.angleX = c.ax;
+    src.scale = c.scale;
+    src.Setup3D();
+    UDIB whole;
+    ASSERT_TRUE(whole.Create(big, big, 0xFF102030));
+    ASSERT_TRUE(whole.Blt(kBlendCopy, at, at, src, nullptr, 0));
+    int drawn = 0;
+    for (const auto& p : places) {
+      UDIB part;
+      ASSERT_TRUE(part.Create(small, small, 0xFF102030));
+      part.SetClipRect(2, 3, small - 1, small - 4);
+      part.Blt(kBlendCopy, p[0], p[1], src, nullptr, 0);
+      for (int y = 0; y < small; ++y)
+        for (int x = 0; x < small; ++x) {
+          const bool inside = x >= 2 && y >= 3 && x < small - 1 && y < small - 4;
+          const uint32_t expected = inside ? At(whole, x - p[0] + at, y - p[1] + at) : 0xFF102030;
+          ASSERT_EQ(At(part, x, y), expected) << c.az << " " << c.scale << " at " << p[0] << ","
+                                              << p[1] << " pixel " << x << "," << y;
+          drawn += inside && expected != 0xFF102030;
+        }
+    }
+    EXPECT_GT(drawn, 100) << c.az << " " << c.scale;
+  }
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
       {"sounds", AddSounds},
       {"system buttons", AddSystemButtons},
       {"config screen", AddConfigScreen},
+      {"save and load screens", AddDataScreen},
       {"backlog screen", AddBackLogScreen},
       {"status screen", AddStatusScreen},
       {"dress screens", AddDressScreens},

@@ -71,14 +71,7 @@ std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<ui
 }
 
 std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes) {
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * height, 255);
-  for (const HitBox& b : boxes)
-    for (int y = std::max(b.y, 0); y < std::min(b.y + b.height, height); ++y)
-      for (int x = std::max(b.x, 0); x < std::min(b.x + b.width, width); ++x)
-        bytes[static_cast<std::size_t>(height - 1 - y) * width + x] = b.id;
-  std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-  return testing_support::MakeBmp8(width, height, bytes, palette);
+  return testing_support::MakeHitTable(width, height, boxes);
 }
 
 std::u16string SpriteValue(const std::string& picture, int frames, int x, int y) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/bmp_builder.h"
 #include "support/config_builder.h"
 
 struct SampleGame {
@@ -28,10 +29,7 @@ std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours
 // A strip of 32-bit pixels, alpha kept: frame i (from the top) is filled with colours[i].
 std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<uint32_t>& colours);
 // A control's rectangle in a screen's hit table and the id it carries.
-struct HitBox {
-  int x, y, width, height;
-  uint8_t id;
-};
+using HitBox = testing_support::HitRect;
 // An 8-bit hit-table picture with a grey palette: each box holds its id, the rest 255 (nothing).
 std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes);
 // The value "picture, frames, x, y" of a screen's picture key.
@@ -102,6 +100,17 @@ bool AddBackLogScreen(SampleGame& game);
 // The status screen's page, its hit table, the mode and navigation buttons and items shown by
 // the story's variables, in section "status screen".
 bool AddStatusScreen(SampleGame& game);
+// The save and load screens' pictures, their hit table, sections "data screen" and "slot viewer".
+bool AddDataScreen(SampleGame& game);
+struct SamplePoint {
+  int x, y;
+};
+// The middle of each slot of a page, by position.
+const std::vector<SamplePoint>& SampleSlotPlaces();
+// The middle of a button of the data screen by its hit id (page, sort, mode and navigation).
+SamplePoint SampleDataScreenButton(int id);
+// The middle of the confirmation panel's ok or cancel button.
+SamplePoint SampleConfirmButton(bool ok);
 // The choice window's item strip, its mask and section "select window".
 bool AddChoiceWindow(SampleGame& game);
 // The title screen's items: hit-table value, settings key, picture name, place in the game and

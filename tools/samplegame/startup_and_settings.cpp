@@ -1,5 +1,5 @@
 // The sample game's gvxx.ini and the gvxx.cfg sections of the start-up: default font, log, main
-// window size, window colour, default volumes, wears and the free-sight screen.
+// window size and save thumbnail, window colour, default volumes, wears and the free-sight screen.
 #include "support/startup_file_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -24,7 +24,7 @@ bool AddStartupAndSettings(SampleGame& game) {
       .Key(u"fontface", u"ＭＳ ゴシック")
       .Key(u"eudcfontface", u"gaiji.ttf");
   game.config.Section(u"log").Key(u"name", u"gvxx.log").Key(u"level", u"debug");
-  game.config.Section(u"main window").Key(u"width", u"800").Key(u"height", u"600");
+  game.config.Section(u"main window").Key(u"width", u"800").Key(u"height", u"600").Key(u"thumbnail ratio", u"0.2");
   game.config.Section(u"message window").Key(u"bg color", u"0x80000000");
   game.config.Section(u"default volume")
       .Key(u"bgm", u"0.8")

@@ -78,13 +78,14 @@ std::string HitMask() {
 
 const std::vector<SampleButton>& SampleButtons() {
   // Right of the speaker's name on the message window, which is centred at the bottom of the
-  // 800 x 600 game (its top edge at y = 450); the dress, view and load buttons left of the row.
+  // 800 x 600 game (its top edge at y = 450); the save, load, view and dress
+  // buttons left of the row.
   static const std::vector<SampleButton> buttons = {
       {u"skip", "sys_skip", 460, 456},  {u"auto", "sys_auto", 512, 456},
       {u"log", "sys_log", 564, 456},    {u"config", "sys_config", 616, 456},
       {u"quick save", "sys_qsave", 668, 456}, {u"status", "sys_status", 720, 456},
-      {u"load", "sys_load", 304, 456},    {u"dress", "sys_dress", 408, 456},
-      {u"view", "sys_view", 356, 456},
+      {u"save", "sys_save", 252, 456},    {u"load", "sys_load", 304, 456},
+      {u"dress", "sys_dress", 408, 456},  {u"view", "sys_view", 356, 456},
   };
   return buttons;
 }
@@ -92,7 +93,7 @@ const std::vector<SampleButton>& SampleButtons() {
 bool AddSystemButtons(SampleGame& game) {
   const std::string mask = HitMask();
   const uint8_t colours[][3] = {{80, 160, 255},  {80, 220, 120},  {230, 200, 80},  {200, 120, 220},
-                                {240, 120, 100}, {120, 200, 200}, {160, 160, 160}};
+                                {240, 120, 100}, {120, 200, 200}, {160, 160, 160}, {230, 160, 160}};
   auto& section = game.config.Section(u"system button");
   std::size_t i = 0;
   for (const SampleButton& b : SampleButtons()) {

@@ -72,21 +72,29 @@ ISystemScreen* CSystemScreenSwitcher::Find(int32_t id) const {
   return it == screenMap.end() ? nullptr : it->second;
 }
 
-void CSystemScreenSwitcher::Switch(int32_t id) {
-  if (static_cast<uint32_t>(id) == OpenScreenId(GetPlayFlags().current)) return;
+bool CSystemScreenSwitcher::Switch(int32_t id) {
+  const uint32_t open = OpenScreenId(GetPlayFlags().current);
+  if (static_cast<uint32_t>(id) == open) return false;
   ISystemScreen* next = Find(id);
-  if (!next) {
+  if (!HasPage(next)) {
     GetLog().ErrorBox(GetMainWindow().NativeHandle(), GetSystemParameter().title.c_str(),
                       u"要求された画面は実装されていません：%d", id);
-    return;
+    return false;
   }
-  if (current) {
-    next->SetBackdrop(current->GetBackdrop());
-    next->SetCanvas(current->GetCanvas());
-    next->SetSpareLayer(current->GetSpareLayer());
+  ISystemScreen* previous = current;
+  if (previous) {
+    next->SetBackdrop(previous->GetBackdrop());
+    next->SetCanvas(previous->GetCanvas());
+    next->SetSpareLayer(previous->GetSpareLayer());
   }
   current = next;
-  current->Start(id);
+  if (current->Start(id)) return true;
+  // The player stays on the screen the switch came from, drawn again over the same backdrop.
+  GetLog().Print(kLogWarning, u"CSystemScreenSwitcher::Switch : 画面を開けませんでした : %d\n", id);
+  current = previous;
+  GetPlayFlags().current &= ~kPlayScreenMask;
+  if (!previous || !previous->Start(static_cast<int32_t>(open))) Close();
+  return false;
 }
 
 void CSystemScreenSwitcher::Close() {

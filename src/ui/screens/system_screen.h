@@ -111,8 +111,6 @@ class UPlaceholderScreen : public ISystemScreen {
 // left on an empty screen.
 bool HasPage(const ISystemScreen* screen);
 
-class UDataManager : public UPlaceholderScreen {};
-
 class CSystemScreenSwitcher {
  public:
   CSystemScreenSwitcher() = default;
@@ -124,8 +122,9 @@ class CSystemScreenSwitcher {
   // object may stand under several ids.
   bool Register(int32_t id, ISystemScreen* screen);
   ISystemScreen* Find(int32_t id) const;
-  // From the open screen to the screen of the id, over the same surfaces.
-  void Switch(int32_t id);
+  // From the open screen to the screen of the id, over the same surfaces; true when it opened.
+  // A screen that is not there, has no page yet or does not open leaves the open one in place.
+  bool Switch(int32_t id);
   void Close();
   // The current screen's Update; false when none is open.
   bool Update(UDIB& frame);

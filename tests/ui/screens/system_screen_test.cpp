@@ -9,17 +9,24 @@
 
 namespace {
 
-// Counts its deletions and records how it was opened.
-class CountingScreen : public UPlaceholderScreen {
+// Counts its deletions and records how it was opened; it opens unless told to refuse.
+class CountingScreen : public ISystemScreen {
  public:
   explicit CountingScreen(int* deletedCounter) : deleted(deletedCounter) {}
   ~CountingScreen() override { ++*deleted; }
   bool Open(int32_t id, UDIB* b, UDIB* c, UDIB* s) override {
     openedWith = id;
-    return UPlaceholderScreen::Open(id, b, c, s);
+    ++opens;
+    if (refuse) return false;
+    BeginOpen(id, b, c, s);
+    return true;
   }
+  bool Update(UDIB&) override { return false; }
+  bool Act() override { return true; }
   int* deleted;
   int32_t openedWith = 0;
+  int opens = 0;
+  bool refuse = false;
 };
 
 class SystemScreenTest : public ScreenTest {};
@@ -136,6 +143,39 @@ TEST_F(SystemScreenTest, SwitchToAMissingScreenShowsTheBoxAndKeepsTheOpenOne) {
   EXPECT_EQ(dialogs.dialogs.boxes[0].caption, GetSystemParameter().title);
   EXPECT_EQ(switcher.GetCurrent(), config);
   EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
+}
+
+TEST_F(SystemScreenTest, SwitchToAScreenThatDoesNotOpenKeepsTheOpenOne) {
+  int deleted = 0;
+  CSystemScreenSwitcher switcher;
+  auto* config = new CountingScreen(&deleted);
+  auto* save = new CountingScreen(&deleted);
+  save->refuse = true;
+  switcher.Register(kScreenConfig, config);
+  switcher.Register(kScreenSave, save);
+  switcher.Register(kScreenDress, new UPlaceholderScreen);  // no page yet
+  UDIB backdrop, canvas, spare;
+  switcher.SetCurrent(config);
+  config->Open(kScreenConfig, &backdrop, &canvas, &spare);
+
+  EXPECT_FALSE(switcher.Switch(kScreenSave));
+  EXPECT_EQ(save->opens, 1);
+  EXPECT_EQ(switcher.GetCurrent(), config);
+  EXPECT_EQ(config->opens, 2) << "drawn again over the same backdrop";
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+
+  EXPECT_FALSE(switcher.Switch(kScreenDress));
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"要求された画面は実装されていません：96");
+  EXPECT_EQ(switcher.GetCurrent(), config);
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), static_cast<uint32_t>(kScreenConfig));
+
+  // When even the screen it came from does not open again, none is left open.
+  config->refuse = true;
+  EXPECT_FALSE(switcher.Switch(kScreenSave));
+  EXPECT_EQ(switcher.GetCurrent(), nullptr);
+  EXPECT_EQ(OpenScreenId(GetPlayFlags().current), 0u);
 }
 
 TEST_F(SystemScreenTest, StartWithoutAllThreeSurfacesOpensNothing) {

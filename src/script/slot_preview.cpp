@@ -1,5 +1,5 @@
 // The slot preview's text and bytes.
-#include "core/save_preview.h"
+#include "script/slot_preview.h"
 
 #include "platform/text/text.h"
 #include "script/save_stream.h"
@@ -69,4 +69,32 @@ void WriteSlotPreview(SaveWriter& out, const platform::LocalTime& time, int32_t 
   out.PutI32(register0);
   out.PutI32(register1);
   PutFixedText(out, text, 256);
+}
+
+namespace {
+
+// The text of a field of `units` UTF-16 units, up to its NUL.
+std::u16string GetFixedText(SaveReader& in, std::size_t units) {
+  std::u16string text;
+  bool ended = false;
+  for (std::size_t i = 0; i < units; ++i) {
+    uint16_t c = 0;
+    in.GetU16(c);
+    if (c == 0) ended = true;
+    if (!ended) text += static_cast<char16_t>(c);
+  }
+  return text;
+}
+
+}  // namespace
+
+SlotPreview ParseSlotPreview(const uint8_t* bytes) {
+  SaveReader in(bytes, kSlotPreviewSize);
+  SlotPreview p;
+  p.date = GetFixedText(in, 16);
+  p.time = GetFixedText(in, 16);
+  in.GetI32(p.register0);
+  in.GetI32(p.register1);
+  p.text = GetFixedText(in, 256);
+  return p;
 }
