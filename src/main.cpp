@@ -2,4 +2,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 
-int main() { return WinMain(kShowNormal); }
+int main() {
+  EndOnTerminationSignals();
+  return WinMain(kShowNormal);
+}

@@ -9,7 +9,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libogg-dev libvorbis-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  xvfb
+  xvfb libxtst6
 )
 
 missing=()

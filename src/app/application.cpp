@@ -2,6 +2,8 @@
 // for the whole run and converts code page 932 explicitly wherever text enters it.
 #include "app/application.h"
 
+#include <unistd.h>
+
 #include "app/main_window.h"
 #include "settings/system_parameter.h"
 #include "app/window_proc.h"
@@ -11,8 +13,10 @@
 #include "diagnostics/log_file.h"
 #include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/display/display.h"
 #include "platform/events/events.h"
 #include "platform/instance/single_instance.h"
+#include "platform/signals/signals.h"
 #include "platform/text/text.h"
 #include "settings/configuration.h"
 
@@ -50,6 +54,19 @@ int LogLevelFromText(const char16_t* text) {
   if (platform::text::EqualsNoCase(text, u"debug")) return kLogDebug;
   if (platform::text::EqualsNoCase(text, u"warning")) return kLogWarning;
   return kLogCritical;
+}
+
+void EndOnTerminationSignals() {
+  platform::WatchTerminationSignals(
+      [](int) {
+        platform::Event close = platform::Event::Of(platform::Message::kClose);
+        close.param = 1;  // not the player's request: no question
+        platform::GetEvents().Post(close);
+      },
+      [](int sig) {
+        platform::GetDisplay().RestoreDisplayMode();
+        _exit(128 + sig);
+      });
 }
 
 bool InitApplication() {

@@ -18,6 +18,11 @@ constexpr int kStartupFailed = 1;
 // Runs the engine in the current directory; returns the process exit status.
 int WinMain(int showCommand = 1, const MainLoopOptions* options = nullptr);
 bool InitApplication();
+// SIGINT and SIGTERM end the process as a closed window does: the first posts the close request
+// that closes without asking (the core writes its common data, the display mode is put back);
+// a second, for a process that could not close, puts the display mode back and exits at once
+// with 128 + the signal. Call it first thing, before any thread starts.
+void EndOnTerminationSignals();
 // Returns the quit message's code, or 0 when the pass limit ended the loop.
 int RunMainLoop(const MainLoopOptions& options);
 

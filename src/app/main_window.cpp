@@ -75,6 +75,14 @@ bool CMainWindow::Create(const std::u16string& windowTitle, int width, int heigh
     y = p.y;
     return true;
   };
+  GetSystemParameter().clientToGame = [](int clientX, int clientY, int& x, int& y) {
+    CMainWindow& mw = GetMainWindow();
+    GamePoint p;
+    if (!mw.active || !mw.ClientToGame(clientX, clientY, p)) return false;
+    x = p.x;
+    y = p.y;
+    return true;
+  };
   MainWindowProc(platform::Event::Of(platform::Message::kCreate));
   CenteringWindow(showCommand);
   return true;
@@ -172,8 +180,13 @@ void CMainWindow::PresentFrame(const uint8_t* pixels, int width, int height, int
 }
 
 bool CMainWindow::CursorToGame(GamePoint& out) {
-  int cx, cy, x, y, w, h;
+  int cx, cy;
   if (!platform::GetDisplay().GetCursorPos(cx, cy)) return false;
+  return ClientToGame(cx, cy, out);
+}
+
+bool CMainWindow::ClientToGame(int cx, int cy, GamePoint& out) {
+  int x, y, w, h;
   if (!GetPresentRect(x, y, w, h) || w <= 0 || h <= 0) return false;
   float fx = static_cast<float>(w) / static_cast<float>(gameWidth);
   float fy = static_cast<float>(h) / static_cast<float>(gameHeight);
@@ -260,9 +273,13 @@ bool CreateMainWindow(int showCommand) {
 
   platform::IDisplay& display = platform::GetDisplay();
   mw.screenMode = static_cast<int8_t>(params.screenMode);
-  if (mw.screenMode == kScreenModeChange && !display.CanChangeDisplayMode()) {
+  // Where the resolution cannot become the game size (a driver without mode changes, a display
+  // without a mode of that size), full screen is the desktop-resolution letterbox; otherwise
+  // every switch would end in the resolution-change box and never reach full screen.
+  if (mw.screenMode == kScreenModeChange && !display.CanChangeDisplayMode(width, height)) {
     GetLog().Print(kLogWarning,
-                   u"CreateMainWindow : 解像度を変更できない環境のため、デスクトップの解像度で全画面表示します。\n");
+                   u"CreateMainWindow : 解像度を %d x %d に変更できない環境のため、デスクトップの解像度で全画面表示します。\n",
+                   width, height);
     mw.screenMode = kScreenModeDesktop;
   }
 

@@ -53,6 +53,8 @@ class CMainWindow : public IGameWindow {
   // A 32-bit B, G, R, A bottom-up frame of width x height pixels, rows stride bytes apart.
   void PresentFrame(const uint8_t* pixels, int width, int height, int stride) override;
   bool CursorToGame(GamePoint& out) override;
+  // A point of the client area in game pixels, through the letterbox as CursorToGame.
+  bool ClientToGame(int clientX, int clientY, GamePoint& out);
   bool GameToCursor(const GamePoint& point) override;
   void SetWindowText(const std::u16string& text) override;
   bool IsActive() override { return active != 0; }

@@ -35,7 +35,7 @@ void OnMovement(const platform::Event& e) {
     g_state.lastY = e.y;
     g_state.seenMouse = true;
   }
-  GetSystemParameter().UpdateMousePosition();
+  GetSystemParameter().UpdateMousePosition(e.x, e.y);
   if (IGVXXCore* core = GetGVXXCore()) core->OnMouseMove(e.x - g_state.lastX, e.y - g_state.lastY);
   g_state.lastX = e.x;
   g_state.lastY = e.y;

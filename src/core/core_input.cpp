@@ -49,9 +49,11 @@ bool LoadMode(int mode) { return SaveMode(mode) || mode == kModeTitle; }
 }  // namespace
 
 void CInputDispatcher::PushButton(int key) {
-  // A mouse button that waits is newer input than this key: the key gives way to it. The waiting
-  // message itself is left in the queue, since it may be the release that ends a drag.
-  if (platform::GetEvents().HasPendingMouseButton()) return;
+  // A button press that waits is newer input of the same kind: the key gives way to it, and the
+  // press itself stays queued to be taken next. Releases, moves and wheel steps behind the key
+  // are other input and do not hold it back, so a click whose press and release arrive together
+  // (a tap, a quick click) still counts.
+  if (platform::GetEvents().HasPendingButtonPress()) return;
   if (!host_.IsMainWindowActive()) return;
   bool& taken = host_.InputThisFrame();
   if (taken) {

@@ -31,15 +31,21 @@ class CLogFile {
   void PrintV(int level, const char16_t* format, va_list args);
   // Logs the text whatever the level, then shows it in a box (OK, information icon).
   void ErrorBox(void* owner, const char16_t* caption, const char16_t* format, ...);
+  // A write that fails shows the system's error text in a box once; from then on the log's text
+  // goes to stderr instead.
   void Write(const std::u16string& text);
   bool WriteTimestamp();
   void Close();
+  bool WritesToStderr() const { return toStderr_; }
 
  private:
+  class Held;
   std::recursive_mutex lock_;
   int fd_ = -1;
   int level_ = kLogCritical;
   std::u16string path_;
+  bool toStderr_ = false;
+  std::u16string pendingBox_;  // shown once the lock is released
 };
 
 CLogFile& GetLog();

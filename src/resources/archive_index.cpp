@@ -2,6 +2,7 @@
 // against the archive's real size here, since the readers only report what the index says.
 #include "resources/archive_index.h"
 
+#include <algorithm>
 #include <new>
 #include <set>
 
@@ -37,16 +38,27 @@ bool StaysInGameFolder(std::u16string_view path) {
 
 bool IsTrailingBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
+// A symbolic link that leads out of the game folder (or nowhere) is left out of every scan.
+void LogRefusedLinks(const char16_t* who, const std::u16string& folder, const std::vector<std::u16string>& names) {
+  for (const std::u16string& name : names)
+    GetLog().Print(kLogWarning, u"%s : ゲームフォルダの外を指すリンクです : %s\n", who, (folder + name).c_str());
+}
+
 }  // namespace
 
 void CArchiveIndex::MakeIndex(const std::u16string& prefix) {
   using platform::files::ListKind;
-  for (const std::u16string& name : platform::files::List(prefix + u"*.gva", ListKind::Files)) {
+  scannedFolders_.clear();
+  std::vector<std::u16string> refused;
+  for (const std::u16string& name : platform::files::List(prefix + u"*.gva", ListKind::Files, &refused)) {
     MakeIndex_gva(name);
   }
-  for (const std::u16string& name : platform::files::List(prefix + u"*", ListKind::Directories)) {
+  for (const std::u16string& name : platform::files::List(prefix + u"*", ListKind::Directories, &refused)) {
     MakeIndex_dir(name);
   }
+  std::sort(refused.begin(), refused.end());
+  refused.erase(std::unique(refused.begin(), refused.end()), refused.end());
+  LogRefusedLinks(u"CArchiveIndex::MakeIndex", platform::files::FolderOf(prefix), refused);
   LinkageData();
 }
 
@@ -118,9 +130,12 @@ bool CArchiveIndex::MakeIndex_dir(const std::u16string& folderPath) {
                    folderPath.c_str());
     return false;
   }
+  const std::string real = platform::files::RealPath(folderPath);
+  if (!real.empty() && !scannedFolders_.insert(real).second) return true;
   using platform::files::ListKind;
+  std::vector<std::u16string> refused;
   // The original listed "*.*", which on its system also matches names without a dot.
-  for (const std::u16string& name : platform::files::List(folderPath + u"\\*", ListKind::Both)) {
+  for (const std::u16string& name : platform::files::List(folderPath + u"\\*", ListKind::Both, &refused)) {
     if (name.empty() || name[0] == u'.') continue;
     std::u16string fullPath = folderPath + u"\\" + name;
     if (platform::files::IsDirectory(fullPath)) {
@@ -143,6 +158,7 @@ bool CArchiveIndex::MakeIndex_dir(const std::u16string& folderPath) {
     Register(base, ArchiveEntry{fullPath, -1, 0},
              u"CArchiveIndex::MakeIndex_dir : 既に登録されたファイルです ： %s\t[%s -> %s]\n");
   }
+  LogRefusedLinks(u"CArchiveIndex::MakeIndex_dir", folderPath + u"\\", refused);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,4 +52,7 @@ class CArchiveIndex {
 
   FileMap files_;
   LinkMap links_;
+  // The folders scanned so far (resolved paths): a folder reached again through a symbolic link
+  // is not scanned twice, so links that lead round in a circle end.
+  std::set<std::string> scannedFolders_;
 };

@@ -240,6 +240,16 @@ bool CSystemParameter::UpdateMousePosition() {
   return true;
 }
 
+bool CSystemParameter::UpdateMousePosition(int clientX, int clientY) {
+  mouseX = -1;
+  mouseY = -1;
+  int x = 0, y = 0;
+  if (!clientToGame || !clientToGame(clientX, clientY, x, y)) return false;
+  mouseX = x;
+  mouseY = y;
+  return true;
+}
+
 void CSystemParameter::ResetDirtyRect() {
   dirtyRect.left = gameWidth;
   dirtyRect.top = gameHeight;

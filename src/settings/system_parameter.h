@@ -57,6 +57,10 @@ class CSystemParameter : public CEnvironment {
   // The cursor in game pixels, or -1, -1 (false) while the main window is inactive or the cursor
   // cannot be converted.
   bool UpdateMousePosition();
+  // The same from a pointer message's own position in client pixels, which is where the pointer
+  // was when the message was made (a query of the system's cursor may lag behind a pointer that
+  // another program warped).
+  bool UpdateMousePosition(int clientX, int clientY);
   void ResetDirtyRect();
   void AddDirtyRect(int left, int top, int right, int bottom);
   uint8_t GetOptionByte(std::size_t index) const;
@@ -144,6 +148,8 @@ class CSystemParameter : public CEnvironment {
   // Set by the main window: the cursor in game pixels, false while the window is inactive or
   // the cursor cannot be converted.
   bool (*cursorToGame)(int& x, int& y) = nullptr;
+  // The same for a position in client pixels.
+  bool (*clientToGame)(int clientX, int clientY, int& x, int& y) = nullptr;
 };
 
 CSystemParameter& GetSystemParameter();

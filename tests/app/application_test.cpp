@@ -2,7 +2,13 @@
 // the log's name and level, the frame count and the draining of messages before frames.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/application.h"
 #include "app_fixture.h"
@@ -169,6 +175,48 @@ TEST_F(ApplicationTest, TheQuitQuestionAnsweredYesEndsTheLoop) {
   EXPECT_FALSE(GetMainWindow().HasWindow());
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
+}
+
+// Each run is a child process of its own: the signals are taken for the whole process.
+TEST_F(ApplicationTest, ATerminationSignalClosesAndPutsTheDisplayModeBackASecondEndsAtOnce) {
+  testing_support::StartupFileBuilder ini;
+  ini.screenMode = 0;
+  WriteGame();
+  ASSERT_TRUE(ini.WriteTo(dir.Path() + "/gvxx.ini"));
+  for (int signals : {1, 2}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      EndOnTerminationSignals();
+      GetSystemParameter().fullScreen = 1;  // full screen with the display mode changed
+      bool changed = false;
+      MainLoopOptions options;
+      options.maxPasses = 100000;
+      int passes = 0;
+      options.beforePass = [&](int pass) {
+        passes = pass;
+        if (pass != 10) return;
+        changed = headless.display.modeChanged;
+        for (int i = 0; i < signals; ++i) {
+          kill(getpid(), i == 0 ? SIGTERM : SIGINT);
+          // The watcher posts the close request; the second signal finds it not yet handled.
+          for (int wait = 0; wait < 1000 && headless.events.Pending() == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (signals == 2) std::this_thread::sleep_for(std::chrono::seconds(5));
+      };
+      int code = WinMain(kShowNormal, &options);
+      bool ok = code == 0 && changed && passes < 100 && !headless.display.modeChanged;
+      _exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (signals == 1)
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "closed without a question, the display mode put back";
+    else
+      EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << "the second signal ends the process at once";
+  }
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ struct StartCase {
   int fullScreenAfter;
   int boxes;
   int effectiveMode;
+  bool noModeOfTheGameSize = false;  // the display has only other modes
 };
 
 class StartupModeTest : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
@@ -154,6 +155,7 @@ TEST_P(StartupModeTest, OpensInTheRightForm) {
   GetSystemParameter().fullScreen = c.savedFull ? 1 : 0;
   headless.display.modeChangeSupported = c.modeChangeSupported;
   headless.display.failModeChange = c.modeChangeFails;
+  if (c.noModeOfTheGameSize) headless.display.displayModes = {{1920, 1080}, {1024, 768}};
 
   ASSERT_TRUE(CreateMainWindow(kShowNormal));
   DrainQueue();  // the display-change message of a changed resolution completes the switch
@@ -176,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Change_SavedWindow", 0, false, 800, 600, true, false, Form::kWindowed, {560, 240, 800, 600}, 0, 0, 0},
         StartCase{"Change_SavedFull", 0, true, 800, 600, true, false, Form::kFullScreen, {0, 0, 800, 600}, 1, 0, 0},
         StartCase{"Change_FailsOpensWindow", 0, true, 800, 600, true, true, Form::kWindowed, {560, 240, 800, 600}, 0, 1, 0},
-        StartCase{"Change_UnsupportedUsesDesktop", 0, true, 800, 600, false, false, Form::kFullScreen, {0, 0, 1920, 1080}, 1, 0, 1}),
+        StartCase{"Change_UnsupportedUsesDesktop", 0, true, 800, 600, false, false, Form::kFullScreen, {0, 0, 1920, 1080}, 1, 0, 1},
+        StartCase{"Change_NoModeOfTheGameSizeUsesDesktop", 0, true, 800, 600, true, false, Form::kFullScreen, {0, 0, 1920, 1080}, 1, 0, 1, true},
+        StartCase{"Change_AModeOfTheGameSize", 0, true, 1024, 768, true, false, Form::kFullScreen, {0, 0, 1024, 768}, 1, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ConfirmInputFollowsTheSwappedButtons) {

@@ -183,16 +183,29 @@ TEST_F(CoreInputTest, GateTakesOneKeyPerFrameAndLogsTheSecond) {
   EXPECT_TRUE(host.inputThisFrame);
 }
 
-TEST_F(CoreInputTest, KeyGivesWayToAWaitingMouseButtonAndToAnInactiveWindow) {
+TEST_F(CoreInputTest, KeyGivesWayOnlyToAWaitingButtonPressAndToAnInactiveWindow) {
   platform::EventQueue& queue = headless.events;
-  queue.Script(platform::Event::Mouse(platform::Message::kLButtonUp, 1, 1));
-  EXPECT_TRUE(Press(65).empty());
-  EXPECT_FALSE(host.inputThisFrame) << "a dropped key leaves the frame's input free";
-  EXPECT_EQ(queue.Pending(), 1u) << "the waiting release stays: it may end a drag";
-  platform::Event e;
-  queue.Get(e);
-  queue.Script(platform::Event::Mouse(platform::Message::kMouseMove, 1, 1));
-  EXPECT_EQ(Press(65), (Calls{"StopSkip", "EndWait"})) << "a waiting move is no button";
+  // Behind the key: a release, a move or a wheel step is other input; the key counts.
+  const platform::Message others[] = {platform::Message::kLButtonUp, platform::Message::kRButtonUp,
+                                      platform::Message::kMouseMove, platform::Message::kMouseWheel};
+  for (platform::Message m : others) {
+    queue.Clear();
+    queue.Script(platform::Event::Mouse(m, 1, 1));
+    EXPECT_FALSE(Press(65).empty()) << static_cast<int>(m);
+    EXPECT_TRUE(host.inputThisFrame);
+    EXPECT_EQ(queue.Pending(), 1u);
+  }
+  // A press waits: newer input of the same kind, which takes the frame instead.
+  const platform::Message presses[] = {platform::Message::kLButtonDown, platform::Message::kRButtonDown,
+                                       platform::Message::kMButtonDown};
+  for (platform::Message m : presses) {
+    queue.Clear();
+    queue.Script(platform::Event::Mouse(m, 1, 1));
+    EXPECT_TRUE(Press(65).empty()) << static_cast<int>(m);
+    EXPECT_FALSE(host.inputThisFrame) << "a dropped key leaves the frame's input free";
+    EXPECT_EQ(queue.Pending(), 1u) << "the press stays queued, to be taken next";
+  }
+  queue.Clear();
 
   host.active = false;
   EXPECT_TRUE(Press(65).empty());

@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "platform/random/random.h"
+#include "platform/text/text.h"
 #include "resources/resource_manager.h"
 #include "script/script.h"
 #include "support/bmp_builder.h"
@@ -72,6 +73,7 @@ TEST_F(CoreSubCommandsTest, AModeThatFailsToOpenSaysSoAndPlayGoesOnInScriptMode)
       {u"custom map", u"カスタムマップ画面のロードに失敗しました。\n"},
       {u"title", u"タイトル画面のロードに失敗しました。\n"},
   };
+  GetLog().SetLevel(kLogCritical);  // the boxes are logged whatever the level
   for (const auto& [text, message] : cases) {
     dialogs.dialogs.boxes.clear();
     EXPECT_TRUE(Run(text));
@@ -81,6 +83,7 @@ TEST_F(CoreSubCommandsTest, AModeThatFailsToOpenSaysSoAndPlayGoesOnInScriptMode)
     EXPECT_TRUE(Logged(message)) << "the box reaches the log";
     EXPECT_EQ(GetSystemParameter().coreMode, kModeScript);
   }
+  for (const auto& [text, message] : cases) EXPECT_TRUE(Logged(message)) << platform::text::ToUtf8(message);
 }
 
 TEST_F(CoreSubCommandsTest, SyncMakesAGroupOfAtLeastTwo) {

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <thread>
 
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
+#include "platform/text/text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -100,4 +105,68 @@ TEST(LogFile, CutsLongTextsAndKeepsThreadsApart) {
   std::size_t lines = 0;
   for (char16_t c : text) lines += c == u'\n';
   EXPECT_EQ(lines, 2u + 200u);
+}
+
+namespace {
+
+// A box that, while it is open, has another thread log: that thread must not wait for the box.
+class LoggingWhileOpen final : public platform::IDialogs {
+ public:
+  explicit LoggingWhileOpen(CLogFile& log) : log_(log) {}
+  platform::BoxAnswer MessageBox(void*, const std::u16string& text, const std::u16string& caption,
+                                 platform::BoxButtons, platform::BoxIcon) override {
+    boxes.push_back({caption, text});
+    auto other = std::async(std::launch::async, [this] { log_.Print(kLogCritical, u"meanwhile\n"); });
+    if (other.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ++blocked;
+    other.wait();
+    return platform::BoxAnswer::Ok;
+  }
+  std::vector<std::pair<std::u16string, std::u16string>> boxes;
+  int blocked = 0;
+
+ private:
+  CLogFile& log_;
+};
+
+}  // namespace
+
+TEST(LogFile, AFailedWriteSaysSoOnceThenTheLogGoesToStderr) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  platform::ScopedManualClock clock{0};
+  CLogFile log;
+  LoggingWhileOpen dialogs(log);
+  platform::SetDialogs(&dialogs);
+  testing::internal::CaptureStderr();
+  log.Open(u"/dev/full");  // every write fails: the disk is full
+  log.SetLevel(kLogDebug);
+  log.Print(kLogCritical, u"first %d\n", 1);
+  log.Print(kLogDebug, u"second\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  platform::SetDialogs(nullptr);
+  EXPECT_TRUE(log.WritesToStderr());
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << "one box, not one per line";
+  EXPECT_EQ(dialogs.boxes[0].first, u"debug monitor");
+  EXPECT_EQ(dialogs.boxes[0].second, platform::text::FromUtf8(std::strerror(ENOSPC)));
+  EXPECT_EQ(dialogs.blocked, 0) << "the box is shown without the log's lock";
+  for (const char* line : {"output log level : debug\n", "first 1\n", "second\n", "meanwhile\n"})
+    EXPECT_NE(err.find(line), std::string::npos) << line;
+  EXPECT_EQ(err.find("\xEF\xBB\xBF"), std::string::npos) << "no byte-order mark on stderr";
+  log.Close();
+}
+
+TEST(LogFile, ErrorBoxLogsItsTextAndLetsOtherThreadsLogWhileItIsOpen) {
+  testing_support::TempDir dir;
+  platform::ScopedManualClock clock{0};
+  CLogFile log;
+  LoggingWhileOpen dialogs(log);
+  platform::SetDialogs(&dialogs);
+  log.Open(u"box.log");
+  log.ErrorBox(nullptr, u"caption", u"failed %d\n", 7);
+  platform::SetDialogs(nullptr);
+  log.Close();
+  EXPECT_EQ(dialogs.blocked, 0);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].second, u"failed 7\n");
+  std::u16string text = ReadLog(dir, "box.log");
+  EXPECT_LT(text.find(u"failed 7\n"), text.find(u"meanwhile\n"));
 }

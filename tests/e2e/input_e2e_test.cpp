@@ -38,6 +38,87 @@ TEST_F(StoryInput, ClicksAndConfirmKeysReadOnToTheChoice) {
   EXPECT_TRUE(dialogs.dialogs.boxes.empty());
 }
 
+TEST_F(StoryInput, QuickClicksAndKeyStrokesWhoseReleaseArrivesInTheSameFrameCount) {
+  // A tap, a quick click or a quick key stroke: the press and the release reach the window
+  // together, possibly behind a move; each reads on as a slow one does.
+  std::map<int, std::function<void()>> at;
+  at[5] = [&] { MoveTo(400, 540); };
+  for (int i = 0; i < 10; ++i) {
+    at[50 + 40 * i] = [&, i] {
+      switch (i % 3) {
+        case 0:
+          Click();
+          Click(platform::Message::kLButtonUp);
+          break;
+        case 1:
+          Key(platform::vk::kReturn);
+          headless.events.Script(platform::Event::Key(platform::Message::kKeyUp, platform::vk::kReturn));
+          break;
+        default:
+          MoveTo(401, 541);
+          Click();
+          Click(platform::Message::kLButtonUp);
+          MoveTo(400, 540);
+          break;
+      }
+    };
+  }
+  std::u16string reached;
+  at[499] = [&] { reached = Label(); };
+  Run(500, at);
+  EXPECT_EQ(reached, u"demo");
+}
+
+TEST_F(StoryInput, TwoQuickClicksAFewFramesApartBothCount) {
+  std::map<int, std::function<void()>> at;
+  int afterFirst = -1, afterSecond = -1;
+  at[5] = [&] { MoveTo(400, 540); };
+  at[20] = [&] {
+    ASSERT_EQ(Mode(), kModeMessage);
+    Click();
+    Click(platform::Message::kLButtonUp);
+  };
+  at[23] = [&] {
+    afterFirst = Mode();
+    Click();
+    Click(platform::Message::kLButtonUp);
+  };
+  at[26] = [&] { afterSecond = Mode(); };
+  Run(27, at);
+  EXPECT_EQ(afterFirst, kModeClickWait) << "the first click completed the typing";
+  EXPECT_EQ(afterSecond, kModeMessage) << "the second went on to the next message";
+}
+
+TEST_F(StoryInput, APointerMessageLightsTheButtonUnderItWhereverTheCursorQuerySaysItIs) {
+  // A pointer warped by another program: its motion message tells where it is, while the query
+  // of the system's cursor still answers the old place.
+  const SampleButton& autoButton = SampleButtons()[1];
+  std::map<int, std::function<void()>> at;
+  uint32_t normal = 0, hovered = 0;
+  bool autoOn = false;
+  auto shown = [&] {
+    const auto& frames = headless.display.frames;
+    return frames.empty() ? 0u : frames.back().At(autoButton.x + 10, autoButton.y + 10);
+  };
+  at[5] = [&] { MoveTo(400, 300); };
+  at[20] = [&] { Click(); };
+  at[39] = [&] { normal = shown(); };
+  at[40] = [&] {
+    headless.events.Script(
+        platform::Event::Mouse(platform::Message::kMouseMove, autoButton.x + 10, autoButton.y + 10));
+  };
+  at[49] = [&] { hovered = shown(); };
+  at[50] = [&] {
+    headless.events.Script(
+        platform::Event::Mouse(platform::Message::kLButtonDown, autoButton.x + 10, autoButton.y + 10));
+  };
+  at[51] = [&] { autoOn = (Flags() & kPlayAuto) != 0; };
+  Run(52, at);
+  EXPECT_EQ(headless.display.cursorX, 400) << "the query still answers the old place";
+  EXPECT_NE(hovered, normal) << "the button under the pointer shows its hover frame";
+  EXPECT_TRUE(autoOn) << "and a click there fires it";
+}
+
 TEST_F(StoryInput, RightButtonHidesAndShowsTheWindowsAndPageDownReadsOn) {
   std::map<int, std::function<void()>> at;
   uint32_t afterHide = 0, afterShow = 0;

@@ -19,8 +19,11 @@
 #include "platform/dialogs/recording/recording_dialogs.h"
 #include "platform/display/sdl/sdl_window.h"
 #include "platform/instance/inprocess/inprocess_instance.h"
+#include "resources/resource_manager.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
+#include "xvfb_server.h"
 #include "tools/samplegame/sample_game.h"
 
 // X11, the GL stack and SDL keep allocations for the life of the process by design, some in
@@ -36,61 +39,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-std::string FindXvfb() {
-  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
-    if (access(p, X_OK) == 0) return p;
-  return {};
-}
-
-// An Xvfb server of our own on a display number no other run uses.
-class XvfbServer {
- public:
-  bool Start(const std::string& binary) {
-    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
-      number_ = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-      if (std::filesystem::exists(socket)) continue;
-      std::string display = ":" + std::to_string(number_);
-      pid_t pid = fork();
-      if (pid == 0) {
-        execl(binary.c_str(), binary.c_str(), display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (pid < 0) return false;
-      pid_ = pid;
-      for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(socket)) return true;
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-          pid_ = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop();
-    }
-    return false;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  ~XvfbServer() { Stop(); }
-  std::string Display() const { return ":" + std::to_string(number_); }
-
- private:
-  pid_t pid_ = -1;
-  int number_ = 0;
-};
-
 TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
-  std::string xvfb = FindXvfb();
+  std::string xvfb = e2e::FindXvfb();
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  XvfbServer server;
+  e2e::XvfbServer server;
   if (!server.Start(xvfb)) GTEST_SKIP() << "Xvfb did not start";
   setenv("DISPLAY", server.Display().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
@@ -105,7 +57,12 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   ASSERT_TRUE(AddTitle(game));
   ASSERT_TRUE(AddStandingPictures(game));  // the prologue's
   ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
+  // What a new process starts with; another test of this program may have run before.
+  GetSystemParameter().script.Unload();
   GetSystemParameter().fullScreen = 0;
+  GetSystemParameter().coreMode = 0;
+  ResetPlayFlags();
+  ResetResourceManagerForTesting();
 
   platform::ScopedInProcessInstance instance;
   platform::ScopedRecordingDialogs dialogs;  // answers the quit question with yes
@@ -163,6 +120,8 @@ TEST(SdlSmoke, OpensPresentsAndClosesUnderXvfb) {
   ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"終了しますか？");
   EXPECT_EQ(platform::sdl::MainWindow(), nullptr);
+  GetSystemParameter().script.Unload();
+  ResetResourceManagerForTesting();
 }
 
 }  // namespace

@@ -24,6 +24,24 @@ TEST(SdlKeys, MapToVirtualKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(platform::sdl::VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
 }
 
+TEST(SdlKeys, NumericPadSendsDigitsWithNumLockAndNavigationKeysWithout) {
+  namespace vk = platform::vk;
+  struct Case {
+    SDL_Keycode sdl;
+    int on, off;
+  } cases[] = {
+      {SDLK_KP_8, 0x68, vk::kUp},    {SDLK_KP_2, 0x62, vk::kDown},  {SDLK_KP_4, 0x64, vk::kLeft},
+      {SDLK_KP_6, 0x66, vk::kRight}, {SDLK_KP_9, 0x69, vk::kPrior}, {SDLK_KP_3, 0x63, vk::kNext},
+      {SDLK_KP_7, 0x67, vk::kHome},  {SDLK_KP_1, 0x61, vk::kEnd},   {SDLK_KP_0, 0x60, vk::kInsert},
+      {SDLK_KP_5, 0x65, vk::kClear}, {SDLK_KP_PERIOD, 0, vk::kDelete},
+      {SDLK_KP_ENTER, vk::kReturn, vk::kReturn}, {SDLK_UP, vk::kUp, vk::kUp},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::sdl::VirtualKeyFromSdl(c.sdl, true), c.on) << c.sdl;
+    EXPECT_EQ(platform::sdl::VirtualKeyFromSdl(c.sdl, false), c.off) << c.sdl;
+  }
+}
+
 TEST(EventQueue, RemovesOnlyTheFirstWaitingMouseButton) {
   platform::EventQueue q;
   q.Script(platform::Event::Mouse(platform::Message::kMouseMove, 1, 1));
@@ -39,13 +57,15 @@ TEST(EventQueue, RemovesOnlyTheFirstWaitingMouseButton) {
   EXPECT_FALSE(q.RemovePendingMouseButton());
 }
 
-TEST(EventQueue, TellsOfAWaitingMouseButtonWithoutRemovingIt) {
+TEST(EventQueue, TellsOfAWaitingButtonPressWithoutRemovingIt) {
   platform::EventQueue q;
   q.Script(platform::Event::Mouse(platform::Message::kMouseMove, 1, 1));
-  EXPECT_FALSE(q.HasPendingMouseButton());
   q.Script(platform::Event::Mouse(platform::Message::kMButtonUp, 2, 2));
-  EXPECT_TRUE(q.HasPendingMouseButton());
-  EXPECT_EQ(q.Pending(), 2u);
+  q.Script(platform::Event::Mouse(platform::Message::kMouseWheel, 2, 2));
+  EXPECT_FALSE(q.HasPendingButtonPress()) << "moves, releases and wheel steps are no press";
+  q.Script(platform::Event::Mouse(platform::Message::kRButtonDown, 2, 2));
+  EXPECT_TRUE(q.HasPendingButtonPress());
+  EXPECT_EQ(q.Pending(), 4u);
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ TEST(Files, ListsSortedWithCaseInsensitivePatterns) {
   dir.WriteFile("graphic.txt", "1");
   dir.WriteFile("graphic/x.png", "1");
   symlink("/etc/passwd", "graphic_link.gva");
-  auto names = files::List(u"graphic*.gva", files::ListKind::Files);
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0], u"Graphic_a.gva");
-  EXPECT_EQ(names[1], u"graphic_b.GVA");
+  symlink("graphic_b.GVA", "graphic_c.gva");  // inside the folder: listed as the file it leads to
+  std::vector<std::u16string> refused;
+  auto names = files::List(u"graphic*.gva", files::ListKind::Files, &refused);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Graphic_a.gva", u"graphic_b.GVA", u"graphic_c.gva"}));
+  EXPECT_EQ(refused, (std::vector<std::u16string>{u"graphic_link.gva"}));
   auto dirs = files::List(u"GRAPHIC*", files::ListKind::Directories);
   ASSERT_EQ(dirs.size(), 1u);
   EXPECT_EQ(dirs[0], u"graphic");

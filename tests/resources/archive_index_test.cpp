@@ -285,18 +285,38 @@ TEST(ArchiveIndex, RefusesPathsOutOfTheGameFolder) {
   EXPECT_TRUE(log.Has(u"CArchiveIndex::RegisterLinkPool : ゲームフォルダの外のパスです : abs\t[/etc/passwd]\n"));
 }
 
-TEST(ArchiveIndex, SymbolicLinksAreNotFollowed) {
+TEST(ArchiveIndex, SymbolicLinksAreFollowedOnlyInsideTheGameFolder) {
   TempDir outside;
   outside.WriteFile("secret.png", "s");
   outside.WriteFile("deep/x.png", "x");
   TempDir dir;
+  LogCapture log(dir);
   dir.WriteFile("graphics/a.png", "a");
+  dir.WriteFile("store/graphics_extra.gva", BuildArchive(2, {{"g.png", "g", {}}}));
+  dir.WriteFile("store/more/m.png", "m");
+  // Out of the game folder, or nowhere: refused, with a line each.
   ASSERT_EQ(symlink((outside.Path() + "/deep").c_str(), "graphics/deep"), 0);
   ASSERT_EQ(symlink((outside.Path() + "/secret.png").c_str(), "graphics/secret.png"), 0);
+  ASSERT_EQ(symlink((outside.Path() + "/secret.png").c_str(), "graphics_out.gva"), 0);
+  ASSERT_EQ(symlink("missing.png", "graphics/gone.png"), 0);
+  // Inside it: an archive installed as a link, a linked folder and a linked file are found.
+  ASSERT_EQ(symlink("store/graphics_extra.gva", "graphics_extra.gva"), 0);
+  ASSERT_EQ(symlink("../store/more", "graphics/more"), 0);
+  ASSERT_EQ(symlink("a.png", "graphics/b.png"), 0);
+  // A folder linked into itself is scanned once.
+  ASSERT_EQ(symlink("../graphics", "graphics/loop"), 0);
   CArchiveIndex index;
   index.MakeIndex(u"graphics");
-  EXPECT_EQ(index.Files().size(), 1u);
-  EXPECT_NE(index.Search(u"a"), nullptr);
+  std::vector<std::u16string> names;
+  for (const auto& [name, entry] : index.Files()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b", u"g", u"m"}));
+  for (const char16_t* line :
+       {u"CArchiveIndex::MakeIndex : ゲームフォルダの外を指すリンクです : graphics_out.gva\n",
+        u"CArchiveIndex::MakeIndex_dir : ゲームフォルダの外を指すリンクです : graphics\\deep\n",
+        u"CArchiveIndex::MakeIndex_dir : ゲームフォルダの外を指すリンクです : graphics\\secret.png\n",
+        u"CArchiveIndex::MakeIndex_dir : ゲームフォルダの外を指すリンクです : graphics\\gone.png\n"})
+    EXPECT_TRUE(log.Has(line)) << Utf8(line) << "\n" << Utf8(log.Text());
+  EXPECT_FALSE(log.Has(u"loop")) << "a link inside the folder is no refused one";
 }
 
 // Archive aliases are entries of their own text until resolved; an alias of one of them takes

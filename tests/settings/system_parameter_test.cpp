@@ -373,6 +373,19 @@ TEST_F(SystemParameter, SmallServices) {
   params.cursorToGame = [](int&, int&) { return false; };
   EXPECT_FALSE(params.UpdateMousePosition());
   EXPECT_EQ(params.mouseX, -1);
+  // A pointer message's own position is converted, not the cursor read.
+  EXPECT_FALSE(params.UpdateMousePosition(5, 6));
+  params.clientToGame = [](int cx, int cy, int& x, int& y) {
+    x = cx * 2;
+    y = cy * 2;
+    return cx >= 0;
+  };
+  EXPECT_TRUE(params.UpdateMousePosition(5, 6));
+  EXPECT_EQ(params.mouseX, 10);
+  EXPECT_EQ(params.mouseY, 12);
+  EXPECT_FALSE(params.UpdateMousePosition(-1, 6));
+  EXPECT_EQ(params.mouseY, -1);
+  params.clientToGame = nullptr;
 
   EXPECT_EQ(params.GetCommonDataPath(), u"save\\common.dat");
   params.baseDir = u"game\\";

@@ -49,7 +49,9 @@ class IDisplay {
   virtual void ShowFullScreen(const Rect& area) = 0;
 
   // Exclusive display-mode changes. Both post the display-change message with the new size.
-  virtual bool CanChangeDisplayMode() = 0;
+  // Whether the display can be switched to a mode of this size (the video driver changes modes
+  // and the display has such a mode).
+  virtual bool CanChangeDisplayMode(int width, int height) = 0;
   virtual bool ChangeDisplayMode(int width, int height) = 0;
   virtual bool RestoreDisplayMode() = 0;
 

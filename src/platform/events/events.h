@@ -91,6 +91,10 @@ struct Event {
   }
 };
 
+inline bool IsMouseButtonDown(Message m) {
+  return m == Message::kLButtonDown || m == Message::kRButtonDown || m == Message::kMButtonDown;
+}
+
 inline bool IsMouseButtonMessage(Message m) {
   switch (m) {
     case Message::kLButtonDown: case Message::kLButtonUp: case Message::kRButtonDown:
@@ -112,8 +116,8 @@ class IEvents {
   virtual void Post(Event e) = 0;
   // Removes the first waiting mouse-button message; false when there is none.
   virtual bool RemovePendingMouseButton() = 0;
-  // Whether a mouse-button message waits, leaving it where it is.
-  virtual bool HasPendingMouseButton() = 0;
+  // Whether a mouse button has gone down in a message that waits, leaving it where it is.
+  virtual bool HasPendingButtonPress() = 0;
   // Drops everything waiting (a new window starts with an empty queue).
   virtual void Clear() = 0;
 };

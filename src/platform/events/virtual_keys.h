@@ -9,6 +9,7 @@ constexpr int kRButton = 0x02;
 constexpr int kMButton = 0x04;
 constexpr int kBack = 0x08;
 constexpr int kTab = 0x09;
+constexpr int kClear = 0x0C;  // the numeric pad's 5 with NumLock off
 constexpr int kReturn = 0x0D;
 constexpr int kShift = 0x10;
 constexpr int kControl = 0x11;

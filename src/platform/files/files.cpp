@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -254,7 +255,26 @@ std::u16string NameOf(std::u16string_view path) {
   return std::u16string(path);
 }
 
-std::vector<std::u16string> List(std::u16string_view pattern, ListKind kind) {
+std::string RealPath(std::u16string_view path) {
+  char resolved[PATH_MAX];
+  std::string native = NativePath(path);
+  if (!realpath(native.empty() ? "." : native.c_str(), resolved)) return std::string();
+  return resolved;
+}
+
+bool LeadsInsideGameFolder(const std::string& native, std::string* resolved) {
+  char folder[PATH_MAX];
+  char target[PATH_MAX];
+  if (!realpath(".", folder) || !realpath(native.empty() ? "." : native.c_str(), target)) return false;
+  std::string base(folder);
+  if (base != "/") base += '/';
+  if (std::strncmp(target, base.c_str(), base.size()) != 0) return false;
+  if (resolved) *resolved = target;
+  return true;
+}
+
+std::vector<std::u16string> List(std::u16string_view pattern, ListKind kind,
+                                 std::vector<std::u16string>* refusedLinks) {
   std::vector<std::u16string> names;
   std::u16string folder = FolderOf(pattern);
   std::u16string namePattern = NameOf(pattern);
@@ -266,7 +286,14 @@ std::vector<std::u16string> List(std::u16string_view pattern, ListKind kind) {
     if (n == "." || n == "..") continue;
     std::string full = nativeFolder + (nativeFolder.back() == '/' ? "" : "/") + n;
     struct stat st;
-    if (lstat(full.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+    if (lstat(full.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      std::string target;
+      if (!LeadsInsideGameFolder(full, &target) || stat(target.c_str(), &st) != 0) {
+        if (refusedLinks && MatchPattern(text::FromUtf8(n), namePattern)) refusedLinks->push_back(text::FromUtf8(n));
+        continue;
+      }
+    }
     bool isDir = S_ISDIR(st.st_mode);
     bool isFile = S_ISREG(st.st_mode);
     if (kind == ListKind::Files && !isFile) continue;

@@ -63,8 +63,17 @@ bool RenameFile(std::u16string_view from, std::u16string_view to);
 enum class ListKind { Files, Directories, Both };
 // Lists the entries of the folder part of pattern whose names match its last component, where
 // '*' matches any run and '?' one character, without regard to ASCII case. Names only (UTF-16),
-// sorted case-folded, then by code unit. Symbolic links are not listed.
-std::vector<std::u16string> List(std::u16string_view pattern, ListKind kind);
+// sorted case-folded, then by code unit. A symbolic link is listed as what it leads to when
+// that lies inside the game folder (the current directory); one that leads out of it, or
+// nowhere, is left out, and its name is added to refusedLinks when that is given.
+std::vector<std::u16string> List(std::u16string_view pattern, ListKind kind,
+                                 std::vector<std::u16string>* refusedLinks = nullptr);
+
+// The resolved absolute path of an existing file or folder (links followed), or empty.
+std::string RealPath(std::u16string_view path);
+// Whether an existing native path, its links followed, lies inside the game folder (the current
+// directory); the resolved path goes to resolved when it does.
+bool LeadsInsideGameFolder(const std::string& native, std::string* resolved = nullptr);
 
 // Pattern match of one name ('*' and '?', ASCII case ignored).
 bool MatchPattern(std::u16string_view name, std::u16string_view pattern);

@@ -62,7 +62,13 @@ class HeadlessDisplay final : public IDisplay {
     windowPos = area;
     client = {0, 0, area.width, area.height};
   }
-  bool CanChangeDisplayMode() override { return modeChangeSupported; }
+  bool CanChangeDisplayMode(int width, int height) override {
+    if (!modeChangeSupported) return false;
+    if (displayModes.empty()) return true;
+    for (const Size& m : displayModes)
+      if (m == Size{width, height}) return true;
+    return false;
+  }
   bool ChangeDisplayMode(int width, int height) override {
     if (!modeChangeSupported || failModeChange) return false;
     bool differs = GetScreenSize() != Size{width, height};
@@ -120,6 +126,7 @@ class HeadlessDisplay final : public IDisplay {
   Size screen{1920, 1080};
   bool modeChangeSupported = true;
   bool failModeChange = false;
+  std::vector<Size> displayModes;  // the display's modes; empty: every size
   bool failCreate = false;
   int cursorX = 0, cursorY = 0;
 

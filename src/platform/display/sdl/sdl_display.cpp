@@ -28,10 +28,13 @@ class SdlDisplay final : public IDisplay {
       std::fprintf(stderr, "gvxx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
       return false;
     }
-    // Ctrl+C in a terminal ends the process as usual instead of becoming a close request.
+    // SIGINT and SIGTERM stay the application's own (they close the window; see the app).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A click that activates the window reaches it, as on the original platform; SDL would drop
+    // every click within 10 ms of the focus coming in.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "gvxx: SDL video: %s\n", SDL_GetError());
       return false;
@@ -112,25 +115,15 @@ class SdlDisplay final : public IDisplay {
     SDL_ShowWindow(window_);
   }
 
-  bool CanChangeDisplayMode() override {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return window_ && driver && std::strcmp(driver, "x11") == 0;
+  bool CanChangeDisplayMode(int width, int height) override {
+    SDL_DisplayMode m;
+    return FindMode(width, height, m);
   }
 
   bool ChangeDisplayMode(int width, int height) override {
-    if (!CanChangeDisplayMode()) return false;
+    SDL_DisplayMode found;
+    if (!FindMode(width, height, found)) return false;
     Size before = GetScreenSize();
-    int index = DisplayIndex();
-    SDL_DisplayMode found{};
-    bool have = false;
-    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n && !have; ++i) {
-      SDL_DisplayMode m;
-      if (SDL_GetDisplayMode(index, i, &m) == 0 && m.w == width && m.h == height) {
-        found = m;
-        have = true;
-      }
-    }
-    if (!have) return false;
     if (SDL_SetWindowDisplayMode(window_, &found) != 0) return false;
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
     exclusive_ = true;
@@ -180,6 +173,12 @@ class SdlDisplay final : public IDisplay {
 
   bool GetCursorPos(int& x, int& y) override {
     if (!window_) return false;
+    // Over the window, the position of the last pointer message. The global query is refreshed
+    // on X11 only by raw device motion, so it misses a pointer that another program warped.
+    if (SDL_GetMouseFocus() == window_) {
+      SDL_GetMouseState(&x, &y);
+      return true;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
@@ -203,6 +202,17 @@ class SdlDisplay final : public IDisplay {
   }
 
  private:
+  // A mode of the display of exactly this size, where the video driver changes modes (X11).
+  bool FindMode(int width, int height, SDL_DisplayMode& out) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window_ || !driver || std::strcmp(driver, "x11") != 0) return false;
+    int index = DisplayIndex();
+    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n; ++i) {
+      if (SDL_GetDisplayMode(index, i, &out) == 0 && out.w == width && out.h == height) return true;
+    }
+    return false;
+  }
+
   int DisplayIndex() {
     int i = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     return i < 0 ? 0 : i;

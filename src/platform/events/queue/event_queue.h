@@ -39,11 +39,11 @@ class EventQueue : public IEvents {
     }
     return false;
   }
-  bool HasPendingMouseButton() override {
+  bool HasPendingButtonPress() override {
     Pump();
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Event& e : queue_)
-      if (IsMouseButtonMessage(e.message)) return true;
+      if (IsMouseButtonDown(e.message)) return true;
     return false;
   }
   void Clear() override {

@@ -12,7 +12,23 @@ namespace platform {
 
 namespace sdl {
 
-int VirtualKeyFromSdl(SDL_Keycode key) {
+int VirtualKeyFromSdl(SDL_Keycode key, bool numLock) {
+  if (!numLock) {
+    switch (key) {
+      case SDLK_KP_8: return vk::kUp;
+      case SDLK_KP_2: return vk::kDown;
+      case SDLK_KP_4: return vk::kLeft;
+      case SDLK_KP_6: return vk::kRight;
+      case SDLK_KP_9: return vk::kPrior;
+      case SDLK_KP_3: return vk::kNext;
+      case SDLK_KP_7: return vk::kHome;
+      case SDLK_KP_1: return vk::kEnd;
+      case SDLK_KP_0: return vk::kInsert;
+      case SDLK_KP_PERIOD: return vk::kDelete;
+      case SDLK_KP_5: return vk::kClear;
+      default: break;
+    }
+  }
   if (key >= SDLK_a && key <= SDLK_z) return vk::kA + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return vk::k0 + (key - SDLK_0);
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::kNumpad0 + 1 + (key - SDLK_KP_1);
@@ -67,7 +83,7 @@ class SdlEvents final : public EventQueue {
         }
         break;
       case SDL_KEYDOWN: {
-        int code = sdl::VirtualKeyFromSdl(e.key.keysym.sym);
+        int code = KeyCode(e.key.keysym);
         if (!code) break;
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         bool repeat = e.key.repeat != 0;
@@ -87,7 +103,7 @@ class SdlEvents final : public EventQueue {
         break;
       }
       case SDL_KEYUP: {
-        int code = sdl::VirtualKeyFromSdl(e.key.keysym.sym);
+        int code = KeyCode(e.key.keysym);
         if (code) Post(Event::Key(Message::kKeyUp, code));
         break;
       }
@@ -125,6 +141,10 @@ class SdlEvents final : public EventQueue {
       default:
         break;
     }
+  }
+
+  static int KeyCode(const SDL_Keysym& key) {
+    return sdl::VirtualKeyFromSdl(key.sym, (key.mod & KMOD_NUM) != 0);
   }
 
   void PostActivate(bool active) {

@@ -225,15 +225,7 @@ class FreeTypeFonts final : public IFonts {
       if (path.compare(start, end - start, u"..") == 0) return false;
       start = end + 1;
     }
-    char folder[PATH_MAX];
-    char resolved[PATH_MAX];
-    std::string candidate = files::NativePath(path);
-    if (!realpath(".", folder) || !realpath(candidate.c_str(), resolved)) return false;
-    std::string base(folder);
-    if (base != "/") base += '/';
-    if (std::strncmp(resolved, base.c_str(), base.size()) != 0) return false;
-    native = resolved;
-    return true;
+    return files::LeadsInsideGameFolder(files::NativePath(path), &native);
   }
 
   std::unique_ptr<IFont> Make(const std::string& file, int index, int32_t pixelHeight,
