@@ -51,13 +51,7 @@ bool CMapMode::LoadLayout(const ConfigSection* section) {
   if (const char16_t* path = ConfigSection::GetString(section, u"outsource"); path && path[0]) {
     if (!information.Load(path)) return false;
   }
-  daySpBorder = GetConfigInt(section, u"day sp border");
-  dayNoOffset = GetConfigInt(section, u"day no offset");
-  LoadImageFromConfig(section, u"week no", weekNo);
-  LoadImageFromConfig(section, u"week day", weekDay);
-  LoadImageFromConfig(section, u"day no", dayNo);
-  LoadImageFromConfig(section, u"day unit", dayUnit);
-  LoadImageFromConfig(section, u"day sp", daySp);
+  calendar.Load(section);
   const char16_t* day = ConfigSection::GetString(section, u"day");
   dayName = day ? day : u"";
   if (LoadNamed(section, u"time zone image", timeZoneImage)) {
@@ -182,22 +176,22 @@ void CMapMode::DrawDay(UDIB& target) {
   int32_t* variable = DayVariable();
   if (!variable || *variable < 0) return;
   const int64_t d = *variable;
-  if (daySpBorder > 0 && d % daySpBorder == 0) {
-    ShowFrame(daySp, d / daySpBorder);
-    DrawOwn(target, daySp);
+  if (calendar.daySpBorder > 0 && d % calendar.daySpBorder == 0) {
+    ShowFrame(calendar.daySp, d / calendar.daySpBorder);
+    DrawOwn(target, calendar.daySp);
     return;
   }
   if (d <= 0) return;
-  ShowFrame(weekNo, d / 7);
-  ShowFrame(weekDay, d % 7);
-  DrawOwn(target, weekNo);
-  DrawOwn(target, weekDay);
-  DrawOwn(target, dayUnit);
-  if (dayNoOffset == 0) return;
+  ShowFrame(calendar.weekNo, d / 7);
+  ShowFrame(calendar.weekDay, d % 7);
+  DrawOwn(target, calendar.weekNo);
+  DrawOwn(target, calendar.weekDay);
+  DrawOwn(target, calendar.dayUnit);
+  if (calendar.dayNoOffset == 0) return;
   int64_t x = 0;
-  for (int64_t rest = d; rest > 0; rest /= 10, x += dayNoOffset) {
-    ShowFrame(dayNo, rest % 10);
-    DrawOwn(target, dayNo, static_cast<int32_t>(x));
+  for (int64_t rest = d; rest > 0; rest /= 10, x += calendar.dayNoOffset) {
+    ShowFrame(calendar.dayNo, rest % 10);
+    DrawOwn(target, calendar.dayNo, static_cast<int32_t>(x));
   }
 }
 

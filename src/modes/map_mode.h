@@ -12,6 +12,7 @@
 #include "graphics/dib.h"
 #include "modes/extra_system_mode.h"
 #include "modes/map_information.h"
+#include "ui/screens/day_counter.h"
 
 class ConfigSection;
 
@@ -67,14 +68,13 @@ class CMapMode : public IExtraSystemMode {
   void Redraw(UDIB& frame);
 
   bool loaded = false;
-  int32_t daySpBorder = 0;
-  int32_t dayNoOffset = 0;
+  DayCounterPictures calendar;
   std::u16string dayName;
   UDIB framePicture, hitTable, baseOver, baseOn;
   std::array<UDIB, kButtonCount> buttons;
   std::array<UDIB, kButtonCount> buttonMasks;
   std::vector<UDIB> placePictures;
-  UDIB weekNo, weekDay, dayNo, dayUnit, daySp, timeZoneImage;
+  UDIB timeZoneImage;
   int32_t timeZoneX = 0, timeZoneY = 0;
   bool opened = false;
   int32_t openedPlace = -1;

@@ -46,13 +46,7 @@ void USlotViewer::LoadLayout() {
   if (LoadPicture(s, u"numbers", numbers)) numbers.SetFrameCount(kNumberCells);
   const int zones = GetConfigInt(s, u"time zone numbers");
   if (LoadPicture(s, u"time zone", timeZone) && zones > 0) timeZone.SetFrameCount(static_cast<uint32_t>(zones));
-  daySpBorder = GetConfigInt(s, u"day sp border");
-  dayNoOffset = GetConfigInt(s, u"day no offset");
-  LoadImageFromConfig(s, u"week no", weekNo);
-  LoadImageFromConfig(s, u"week day", weekDay);
-  LoadImageFromConfig(s, u"day no", dayNo);
-  LoadImageFromConfig(s, u"day unit", dayUnit);
-  LoadImageFromConfig(s, u"day sp", daySp);
+  calendar.Load(s);
 
   textReady = false;
   int x = 0, y = 0, width = 0, height = 0;
@@ -148,26 +142,26 @@ void USlotViewer::DrawCharacters(UDIB& frame, const std::u16string& characters, 
 
 void USlotViewer::DrawDay(UDIB& frame, int32_t day) {
   if (day < 0) return;
-  if (daySpBorder > 0 && day % daySpBorder == 0) {
-    daySp.SelectFrame(static_cast<uint32_t>(day / daySpBorder));
-    frame.Blt(-1, 0, 0, daySp, nullptr, 0);
+  if (calendar.daySpBorder > 0 && day % calendar.daySpBorder == 0) {
+    calendar.daySp.SelectFrame(static_cast<uint32_t>(day / calendar.daySpBorder));
+    frame.Blt(-1, 0, 0, calendar.daySp, nullptr, 0);
     return;
   }
   if (day == 0) return;
-  if (dayNoOffset != 0) {
-    frame.Blt(-1, 0, 0, dayUnit, nullptr, 0);
+  if (calendar.dayNoOffset != 0) {
+    frame.Blt(-1, 0, 0, calendar.dayUnit, nullptr, 0);
     int32_t x = 0;
     for (int32_t rest = day; rest != 0; rest /= 10) {
-      dayNo.SelectFrame(static_cast<uint32_t>(rest % 10));
-      frame.Blt(-1, x, 0, dayNo, nullptr, 0);
-      x += dayNoOffset;
+      calendar.dayNo.SelectFrame(static_cast<uint32_t>(rest % 10));
+      frame.Blt(-1, x, 0, calendar.dayNo, nullptr, 0);
+      x += calendar.dayNoOffset;
     }
     return;
   }
-  weekNo.SelectFrame(static_cast<uint32_t>(day / 7));
-  frame.Blt(-1, 0, 0, weekNo, nullptr, 0);
-  weekDay.SelectFrame(static_cast<uint32_t>(day % 7));
-  frame.Blt(-1, 0, 0, weekDay, nullptr, 0);
+  calendar.weekNo.SelectFrame(static_cast<uint32_t>(day / 7));
+  frame.Blt(-1, 0, 0, calendar.weekNo, nullptr, 0);
+  calendar.weekDay.SelectFrame(static_cast<uint32_t>(day % 7));
+  frame.Blt(-1, 0, 0, calendar.weekDay, nullptr, 0);
 }
 
 void USlotViewer::DrawText(const SlotPageEntry& entry, UDIB& frame) {

@@ -9,6 +9,7 @@
 #include "graphics/dib_font.h"
 #include "graphics/dib_text.h"
 #include "script/slot_preview.h"
+#include "ui/screens/day_counter.h"
 
 // One slot position of the page on screen.
 struct SlotPageEntry {
@@ -61,9 +62,7 @@ class USlotViewer {
   UDIB* backdrop = nullptr;
   int32_t hovered = -2;  // -2 just opened, -1 none, 0 ok, 1 cancel
   UDIB base, noHeader, ok, cancel, numbers, timeZone;
-  int32_t daySpBorder = 0;
-  int32_t dayNoOffset = 0;
-  UDIB weekNo, weekDay, dayNo, dayUnit, daySp;
+  DayCounterPictures calendar;
   UDIBFont font;
   UDIBText text;
   bool textReady = false;
