@@ -294,9 +294,18 @@ TEST_F(SdlPlayer, BoxesAreDrawnWithTheJapaneseFaceAndAnsweredWithKeysAndTheMouse
         },
         platform::box::kPixelHeight + 6);
     const platform::box::Area& yes = layout.buttons[0];
-    x.Warp(box, yes.x + yes.width / 2, yes.y + yes.height / 2);
-    x.Click();
-    yesClicked = x.WaitWindowGone(kBoxTitle, 5s) && WaitFor([] { return platform::sdl::MainWindow() == nullptr; });
+    // Without a window manager a click can reach the server before the box is mapped on top or
+    // has seen the pointer arrive: clicked again, on top, until the box goes (a second click on
+    // Yes cannot answer anything else).
+    bool gone = false;
+    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+      x.Raise(box);
+      x.Warp(box, yes.x + yes.width / 2, yes.y + yes.height / 2);
+      std::this_thread::sleep_for(100ms);
+      x.Click();
+      gone = x.WaitWindowGone(kBoxTitle, 2s);
+    }
+    yesClicked = gone && WaitFor([] { return platform::sdl::MainWindow() == nullptr; });
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(quitShown) << "the box's text is the fonts service's Japanese face";
