@@ -1,8 +1,10 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
-// entering the title with its transition, and acting on the item the player confirms. The modes
-// still to come (target, custom map, museum) do nothing and answer false.
+// entering the title and the map with their transition, the custom map over the scene, and
+// acting on the item the player confirms. The modes still to come (target, museum) do nothing
+// and answer false.
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
+#include "settings/configuration.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -134,6 +136,30 @@ bool CGVXXCoreBasic::ClosePlace() {
   return true;
 }
 
+bool CGVXXCoreBasic::CustomMapKeepsFlags() {
+  return GetConfigInt(GetConfiguration().FindSection(u"custom map phase"), u"no store flag") != 0;
+}
+
+bool CGVXXCoreBasic::BeginCustomMap() {
+  const bool keepFlags = CustomMapKeepsFlags();
+  if (!keepFlags) StorePlayFlagsForDecision();
+  if (!customMapView.Open()) {
+    if (!keepFlags) RestorePlayFlags();
+    GetSystemParameter().coreMode = kModeScript;
+    return false;
+  }
+  customMapView.Draw(frameSurface, 0, 0);
+  PresentFrame();
+  return true;
+}
+
+bool CGVXXCoreBasic::StepCustomMap() {
+  if (ConfirmTakenBeforeView()) return true;
+  if (!customMapView.Decide()) return false;
+  EndViewDecision(!CustomMapKeepsFlags());
+  return true;
+}
+
 bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
   bool opened = false;
   const char16_t* failure = nullptr;
@@ -159,9 +185,7 @@ bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
 }
 
 bool CGVXXCoreBasic::BeginTarget() { return false; }
-bool CGVXXCoreBasic::BeginCustomMap() { return false; }
 bool CGVXXCoreBasic::StepTarget() { return false; }
-bool CGVXXCoreBasic::StepCustomMap() { return false; }
 void CGVXXCoreBasic::OnReplayInput(int32_t /*input*/) {}
 bool CGVXXCoreBasic::ToggleViewerOption() { return false; }
 bool CGVXXCoreBasic::MuseumScrollBack(double /*amount*/) { return false; }

@@ -27,7 +27,11 @@ void CGVXXCoreBasic::RestorePlayFlags() {
 }
 
 void CGVXXCoreBasic::DrawModeView(UDIB& destination) {
-  if (GetSystemParameter().coreMode == kModeSelect) selectWindow.Draw(destination);
+  switch (GetSystemParameter().coreMode) {
+    case kModeSelect: selectWindow.Draw(destination); break;
+    case kModeCustomMap: customMapView.Draw(destination, 0, 0); break;
+    default: break;
+  }
 }
 
 bool CGVXXCoreBasic::BeginSelect() {
@@ -42,7 +46,7 @@ bool CGVXXCoreBasic::BeginSelect() {
   return true;
 }
 
-bool CGVXXCoreBasic::StepSelect() {
+bool CGVXXCoreBasic::ConfirmTakenBeforeView() {
   if (ScreenOpen()) {
     OnSystemScreenResult(0);
     return true;
@@ -55,8 +59,11 @@ bool CGVXXCoreBasic::StepSelect() {
     FireSystemButton();
     return true;
   }
-  if (!selectWindow.Decide()) return false;
-  RestorePlayFlags();
+  return false;
+}
+
+void CGVXXCoreBasic::EndViewDecision(bool restoreFlags) {
+  if (restoreFlags) RestorePlayFlags();
   hoveredButton = -1;
   CSystemParameter& sp = GetSystemParameter();
   sp.coreMode = kModeScript;
@@ -64,6 +71,12 @@ bool CGVXXCoreBasic::StepSelect() {
   sp.mouseX = -1;
   sp.mouseY = -1;
   windowManager.UpdateButtonsAll(frameSurface, backSurface);
+}
+
+bool CGVXXCoreBasic::StepSelect() {
+  if (ConfirmTakenBeforeView()) return true;
+  if (!selectWindow.Decide()) return false;
+  EndViewDecision(true);
   return true;
 }
 

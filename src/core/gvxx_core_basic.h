@@ -13,6 +13,7 @@
 #include "core/gvxx_core.h"
 #include "core/script_commands.h"
 #include "graphics/dib.h"
+#include "modes/custom_map.h"
 #include "modes/map_mode.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
@@ -197,6 +198,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
   CMapMode& GetMapMode() { return mapMode; }
+  UCustomMap& GetCustomMap() { return customMapView; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -241,7 +243,15 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // and goes back to the script.
   bool EnterDecisionMode(int32_t mode);
   void RestorePlayFlags();
-  // The view of the current mode (the choice window in Select) over the frame.
+  // The confirm click in a choice-like view (the choice window, the target, the custom map),
+  // before the view is asked: true when an open screen, hidden windows or a system button took it.
+  bool ConfirmTakenBeforeView();
+  // After the view has decided: the word comes back (unless the view keeps it), the script
+  // goes on and the next hover is found afresh.
+  void EndViewDecision(bool restoreFlags);
+  // The custom map's "no store flag": the play-state word is neither stored nor restored.
+  static bool CustomMapKeepsFlags();
+  // The view of the current mode (the choice window in Select, the custom map) over the frame.
   void DrawModeView(UDIB& destination);
   // The extra mode that runs in the current CoreMode (the title in Title), or null.
   IExtraSystemMode* CurrentExtraMode();
@@ -301,6 +311,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
   USelect selectWindow;
+  UCustomMap customMapView;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
   CMapMode mapMode;
