@@ -1,7 +1,9 @@
 // The custom map on the engine core: the "custom map" sub-command opens it over the script's
 // button layers with its auto save, the hovered button lights in the frame and writes its value,
 // the confirm key decides it and the script follows its branch; the play-state word is kept
-// across it unless "no store flag" is set.
+// across it unless "no store flag" is set, "no auto save" leaves out its auto save; and a slot
+// saved on it opens it again when loaded, so that the script goes on after its decision.
+#include <filesystem>
 #include <string>
 
 #include "core/engine_keys.h"
@@ -129,13 +131,15 @@ TEST_F(CoreCustomMapTest, TheHoveredButtonLightsSetsTheVariableAndTheConfirmFoll
   EXPECT_EQ(Var(u"#place"), 2);
 }
 
-TEST_F(CoreCustomMapTest, AutoStopsDuringTheMapAndComesBackUnlessTheFlagsAreKept) {
+TEST_F(CoreCustomMapTest, AutoStopsDuringTheMapAndComesBackUnlessTheFlagsAreKeptAndTheAutoSaveCanBeLeftOut) {
   struct Case {
     const char* layout;
     uint32_t during, after;
+    bool autoSaved;
   } cases[] = {
-      {"result=#place\r\n", 0, kPlayAuto},
-      {"result=#place\r\nno store flag=1\r\n", kPlayAuto, kPlayAuto},
+      {"result=#place\r\n", 0, kPlayAuto, true},
+      {"result=#place\r\nno store flag=1\r\n", kPlayAuto, kPlayAuto, true},
+      {"result=#place\r\nno auto save=1\r\n", 0, kPlayAuto, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
@@ -143,6 +147,7 @@ TEST_F(CoreCustomMapTest, AutoStopsDuringTheMapAndComesBackUnlessTheFlagsAreKept
     GetPlayFlags().current |= kPlayAuto;
     ToTheMap();
     EXPECT_EQ(GetPlayFlags().current & kPlayAuto, c.during);
+    EXPECT_EQ(dir.Exists("save/no000"), c.autoSaved);
     Hover(kAX + 10, kButtonY + 10);
     ASSERT_TRUE(core->StepCustomMap());
     EXPECT_EQ(Mode(), kModeScript);
@@ -152,7 +157,28 @@ TEST_F(CoreCustomMapTest, AutoStopsDuringTheMapAndComesBackUnlessTheFlagsAreKept
     GetSystemParameter().script.Unload();
     window.Close();
     ResetPlayFlags();
+    std::filesystem::remove(dir.Path() + "/save/no000");
   }
+}
+
+TEST_F(CoreCustomMapTest, ASlotSavedOnTheCustomMapOpensItAgainAndTheScriptGoesOnAfterTheDecision) {
+  Start();
+  ToTheMap();
+  Hover(kAX + 10, kButtonY + 10);
+  ASSERT_TRUE(core->StepCustomMap());
+  Frames(3);
+  ASSERT_EQ(Var(u"#went"), 1);
+
+  ASSERT_TRUE(core->LoadSlot(0));
+  EXPECT_EQ(Mode(), kModeCustomMap);
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  EXPECT_EQ(Var(u"#went"), 0) << "the script state of the save";
+  Hover(kBX + 10, kButtonY + 10);
+  EXPECT_TRUE(Shows(kBX + 50, kButtonY + 20, kLit));
+  core->PushButton(kKeyConfirm);
+  EXPECT_EQ(Mode(), kModeScript);
+  Frames(3);
+  EXPECT_EQ(Var(u"#went"), 2);
 }
 
 }  // namespace
