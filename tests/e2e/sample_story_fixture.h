@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "platform/clock/manual/manual_clock.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
@@ -21,6 +22,7 @@
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
 #include "tools/samplegame/sample_game.h"
+#include "ui/windows/message_window.h"
 
 namespace e2e {
 
@@ -45,6 +47,8 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(AddStandingPictures(game));
     ASSERT_TRUE(AddDressScreens(game));
+    ASSERT_TRUE(AddCustomMap(game));
+    ASSERT_TRUE(AddTownMap(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     ResetProcessState();
   }
@@ -124,6 +128,12 @@ class SampleStoryTest : public ::testing::Test {
   void Click(platform::Message m = platform::Message::kLButtonDown) {
     headless.events.Script(platform::Event::Mouse(m, headless.display.cursorX, headless.display.cursorY));
   }
+  void MoveTo(SamplePoint p) { MoveTo(p.x, p.y); }
+  // The right button's press at `pass` and its release in the next.
+  void RightClick(std::map<int, std::function<void()>>& at, int pass) {
+    at[pass] = [this] { Click(platform::Message::kRButtonDown); };
+    at[pass + 1] = [this] { Click(platform::Message::kRButtonUp); };
+  }
   void Key(int vk) { headless.events.Script(platform::Event::Key(platform::Message::kKeyDown, vk)); }
   void Wheel(int delta) {
     platform::Event e = platform::Event::Mouse(platform::Message::kMouseWheel, 400, 300);
@@ -131,6 +141,13 @@ class SampleStoryTest : public ::testing::Test {
     headless.events.Script(e);
   }
   static int Mode() { return GetSystemParameter().coreMode; }
+  static CGVXXCoreBasic* Core() { return dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore()); }
+  // The whole text of the message in the message window.
+  static std::u16string Shown() {
+    CGVXXCoreBasic* core = Core();
+    auto* w = core ? static_cast<CMessageWindow*>(core->GetWindowManager().FindByName("mesg")) : nullptr;
+    return w ? w->MessageText().Text() : u"";
+  }
   static uint32_t Flags() { return GetPlayFlags().current; }
   static std::u16string Label() { return GetSystemParameter().script.GetLabelName(); }
 

@@ -15,22 +15,10 @@ using e2e::kModeClickWait;
 
 class SaveLoadRun : public e2e::SampleStoryTest {
  protected:
-  static CGVXXCoreBasic* Core() { return dynamic_cast<CGVXXCoreBasic*>(GetGVXXCore()); }
-  static std::u16string Shown() {
-    CGVXXCoreBasic* core = Core();
-    auto* w = core ? static_cast<CMessageWindow*>(core->GetWindowManager().FindByName("mesg")) : nullptr;
-    return w ? w->MessageText().Text() : u"";
-  }
   static bool Asking() {
     CGVXXCoreBasic* core = Core();
     auto* screen = core ? dynamic_cast<UDataManager*>(core->GetScreens().Find(kScreenSave)) : nullptr;
     return screen && screen->Viewer().IsOpen();
-  }
-  void MoveTo(SamplePoint p) { e2e::SampleStoryTest::MoveTo(p.x, p.y); }
-  using e2e::SampleStoryTest::MoveTo;
-  void RightClick(std::map<int, std::function<void()>>& at, int pass) {
-    at[pass] = [&] { Click(platform::Message::kRButtonDown); };
-    at[pass + 1] = [&] { Click(platform::Message::kRButtonUp); };
   }
   std::vector<uint8_t> SlotFile() const { return dir.Exists("save/no001") ? dir.ReadFile("save/no001") : std::vector<uint8_t>{}; }
   // The preview text of a slot file, read back as the screen reads it.

@@ -1,5 +1,5 @@
-// The sample game's gvxx.dat loads and plays: the opening movie, the title, messages, the choice
-// and the end.
+// The sample game's gvxx.dat loads and plays: the opening movie, the title, messages, the choice,
+// the way home through the custom map and the town map, and the end.
 #include "script/script.h"
 #include "script_fixture.h"
 #include "tools/samplegame/sample_game.h"
@@ -33,6 +33,35 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     ASSERT_EQ(script.DoOptionIndex(choice), 0);
     ASSERT_EQ(Fetch(), ScriptOpcode::Message);
     EXPECT_EQ(*script.ReferRegister(1), static_cast<int32_t>(choice + 1));
+    // The way home: the street with the custom map's two buttons and its question.
+    ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::ImageAt);
+    ASSERT_EQ(Fetch(), ScriptOpcode::ImageAt);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_EQ(Fetch(), ScriptOpcode::System);
+    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"custom map");
+    // What the player picks: the lake (2) after the first road, the forest (1) after the second;
+    // on the map an event (1, the shop) after the first, "next time" (-1) after the second.
+    const struct {
+      int32_t spot, event;
+      const char16_t *rested, *told;
+    } picked[] = {{2, 1, u"湖の桟橋で一休みした。", u"店で町の話を聞いた。"},
+                  {1, -1, u"森の小屋で一休みした。", u"町はまた今度歩くことにした。"}};
+    *script.ReferVariable(u"#spot") = picked[choice].spot;
+    ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_TRUE(script.ReferMessage(rec));
+    EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), picked[choice].rested);
+    ASSERT_EQ(Fetch(), ScriptOpcode::System);
+    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"map");
+    *script.ReferVariable(u"#event") = picked[choice].event;
+    ASSERT_EQ(Fetch(), ScriptOpcode::Image);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Transition);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_TRUE(script.ReferMessage(rec));
+    EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), picked[choice].told);
     ASSERT_EQ(Fetch(), ScriptOpcode::Message);
     ASSERT_TRUE(script.ReferMessage(rec));
     EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), u"おしまい。");

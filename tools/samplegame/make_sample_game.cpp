@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
       {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
+      {"custom map", AddCustomMap},
+      {"town map", AddTownMap},
       {"movies", AddMovies},
   };
   for (const Part& part : parts) {

@@ -70,6 +70,20 @@ std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<ui
   return testing_support::MakeBmp32(width, height, pixels);
 }
 
+std::vector<uint8_t> BorderedStripBmp32(int width, int frameHeight, uint32_t border, const std::vector<uint32_t>& colours) {
+  const int height = frameHeight * static_cast<int>(colours.size());
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = height - 1; y >= 0; --y) {
+    const int inY = y % frameHeight;
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x == 0 || x == width - 1 || inY == 0 || inY == frameHeight - 1;
+      pixels.push_back(edge ? border : colours[static_cast<std::size_t>(y / frameHeight)]);
+    }
+  }
+  return testing_support::MakeBmp32(width, height, pixels);
+}
+
 std::vector<uint8_t> HitTableBmp(int width, int height, const std::vector<HitBox>& boxes) {
   return testing_support::MakeHitTable(width, height, boxes);
 }

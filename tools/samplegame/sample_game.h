@@ -28,6 +28,8 @@ std::string StripBmp(int width, int frameHeight, const std::vector<Rgb>& colours
 
 // A strip of 32-bit pixels, alpha kept: frame i (from the top) is filled with colours[i].
 std::vector<uint8_t> StripBmp32(int width, int frameHeight, const std::vector<uint32_t>& colours);
+// The same with a one-pixel border of one colour around every frame.
+std::vector<uint8_t> BorderedStripBmp32(int width, int frameHeight, uint32_t border, const std::vector<uint32_t>& colours);
 // A control's rectangle in a screen's hit table and the id it carries.
 using HitBox = testing_support::HitRect;
 // An 8-bit hit-table picture with a grey palette: each box holds its id, the rest 255 (nothing).
@@ -127,3 +129,41 @@ const std::vector<SampleTitleItem>& SampleTitleItems();
 // The title's base picture, item strips, hit table and section "title phase" (the title music
 // itself is one of the sounds).
 bool AddTitle(SampleGame& game);
+
+// The way home after the story's choice (label "town", AddTownScene): the street with two button
+// layers for a custom map on "#spot", a message for each, then the town map on "#event" and a
+// message for each of its results.
+void AddTownScene(testing_support::ScriptBuilder& s);
+// The custom map's button layers: picture name, place, value and the colours of their normal
+// and lit frames (0xAARRGGBB).
+constexpr int kSampleSpotWidth = 200, kSampleSpotHeight = 100;
+struct SampleSpot {
+  const char16_t* picture;
+  int x, y, value;
+  uint32_t normal, lit;
+};
+const std::vector<SampleSpot>& SampleSpots();
+// Their pictures, hit masks and "button object" keys, and section "custom map phase".
+bool AddCustomMap(SampleGame& game);
+// The town map: two places of the hit table with their colours on the map and lit, the event
+// icon each shows in the morning ("#time" 0) and where it stands, the "next time" and save
+// buttons, and the time-zone picture's colour for the morning.
+struct SampleMapPlace {
+  int x, y, width, height;
+  uint32_t normal, lit;
+  int event;         // the event whose icon stands on the place
+  int iconX, iconY;  // the icon's top-left corner in the game
+  uint32_t icon, iconLit;
+};
+constexpr int kSampleMapIconSize = 40;
+// The name plate of each place, drawn at its corner while it is lit or open.
+inline constexpr uint32_t kSampleMapPlateColours[2] = {0xFFF0E0C0u, 0xFFF0D0E0u};
+struct SampleTownMap {
+  std::vector<SampleMapPlace> places;
+  SamplePoint nextTime, saveButton;  // the middle of each button
+  SamplePoint timeZone;              // a point of the time-zone picture
+  uint32_t morning;
+};
+const SampleTownMap& SampleTownMapLayout();
+// The map's pictures, its information file "map.dat" and section "map phase".
+bool AddTownMap(SampleGame& game);

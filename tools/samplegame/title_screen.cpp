@@ -27,21 +27,6 @@ std::vector<uint8_t> BasePicture() {
   return testing_support::MakeBmp32(kWidth, kHeight, pixels);
 }
 
-// Frame 0 (top) the item's normal look, frame 1 its lit look; a one-pixel border in both.
-std::vector<uint8_t> ItemStrip(uint32_t normal, uint32_t lit) {
-  const int w = kSampleTitleItemWidth, h = kSampleTitleItemHeight;
-  std::vector<uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(w) * h * 2);
-  for (int y = h * 2 - 1; y >= 0; --y) {
-    const int frame = y / h, inY = y % h;
-    for (int x = 0; x < w; ++x) {
-      const bool edge = x == 0 || x == w - 1 || inY == 0 || inY == h - 1;
-      pixels.push_back(edge ? 0xFFE0E0E0u : (frame == 0 ? normal : lit));
-    }
-  }
-  return testing_support::MakeBmp32(w, h * 2, pixels);
-}
-
 }  // namespace
 
 const std::vector<SampleTitleItem>& SampleTitleItems() {
@@ -66,7 +51,7 @@ bool AddTitle(SampleGame& game) {
             game.WriteFile("graphics/system/title_hit.bmp", testing_support::MakeHitTable(kWidth, kHeight, hits));
   for (const SampleTitleItem& item : SampleTitleItems()) {
     section.Key(item.key, Wide(item.picture + ", 2, " + std::to_string(item.x) + ", " + std::to_string(item.y)));
-    ok = ok && game.WriteFile("graphics/system/" + item.picture + ".bmp", ItemStrip(item.normal, item.lit));
+    ok = ok && game.WriteFile("graphics/system/" + item.picture + ".bmp", BorderedStripBmp32(kSampleTitleItemWidth, kSampleTitleItemHeight, 0xFFE0E0E0u, {item.normal, item.lit}));
   }
   return ok;
 }
