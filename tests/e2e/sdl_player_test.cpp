@@ -98,6 +98,10 @@ class SdlPlayer : public ::testing::Test {
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The software renderer's window surface straight through X11, without the OpenGL libraries
+    // that SDL would otherwise load for it and unload at the end: their thread-local blocks, left
+    // behind, can crash the leak check at the program's exit.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     if (!x.Open(server.Display())) GTEST_SKIP() << "no connection to Xvfb";
     if (!x.CanSendInput()) GTEST_SKIP() << "the XTest extension is not available";
 
