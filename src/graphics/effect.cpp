@@ -49,16 +49,6 @@ inline uint32_t MixColour(uint32_t f, uint32_t t, int32_t w) {
   return r;
 }
 
-// A blinds weight: w ≤ 0 the from pixel, w ≥ 255 the to pixel, else the colours mixed.
-inline void BlindPixel(uint32_t& out, uint32_t f, uint32_t t, int32_t w) {
-  if (w <= 0)
-    out = f;
-  else if (w >= 255)
-    out = t;
-  else
-    out = KeepAlpha(out, MixColour(f, t, w));
-}
-
 // Source positions of a zoom: trunc(half + z × (k − half)), or −1 outside 0..n − 1.
 void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
   for (int32_t k = 0; k < n; ++k) {
@@ -163,45 +153,42 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
     CopyAll(out, picture);
     return true;
   }
-  // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1: column sums run down
-  // the rows, a row sum runs along them, and the counts follow the cut at the edges. The four
-  // channel sums of a pixel share one vector; sum / count is trunc((sum + 1/2) × (1/count)) in
-  // single precision (the half keeps whole quotients whole, and any other lies at least
-  // 1/(2 count) below the next whole number, far beyond two roundings of values under 256).
-  const int32_t r = a >> 5;
+  // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1. Column sums of 2r rows
+  // run down the picture in 16-bit lanes (a box of at most 14 × 14 bytes stays below 65536); the
+  // sums along a row are differences of running totals of those, divided exactly by the count of
+  // the box cut at the edges. A progress past 255, which the core never passes, is held at
+  // radius 8, the largest box those lanes hold.
+  const int32_t r = std::min(a >> 5, 8);
   const int32_t w = width, h = height;
-  std::vector<int32_t> columns(static_cast<std::size_t>(w) * 4, 0);
-  auto column = [&](int32_t j) { return reinterpret_cast<__m128i*>(columns.data() + static_cast<std::size_t>(j) * 4); };
-  auto addRow = [&](int32_t row, bool add) {
-    const uint32_t* p = picture + static_cast<std::size_t>(row) * w;
-    for (int32_t j = 0; j < w; ++j) {
-      const __m128i v = Widen(p[j]), c = _mm_loadu_si128(column(j));
-      _mm_storeu_si128(column(j), add ? _mm_add_epi32(c, v) : _mm_sub_epi32(c, v));
-    }
-  };
-  const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
-  const __m128 half = _mm_set1_ps(0.5f);
-  for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, true);
+  const std::size_t n = static_cast<std::size_t>(w);
+  std::vector<uint16_t> columns(n * 4, 0), prefix((n + 1) * 4);
+  std::vector<effect_rows::Divisor> divisors(static_cast<std::size_t>(4 * r * r) + 1);
+  for (std::size_t count = 1; count < divisors.size(); ++count)
+    divisors[count] = effect_rows::Divisor::For(static_cast<int32_t>(count), false);
+  auto row = [&](int32_t i) { return picture + static_cast<std::size_t>(i) * n; };
+  for (int32_t i = 0; i <= std::min(h - 1, r - 2); ++i) effect_rows::ColumnSums(columns.data(), row(i), nullptr, n);
+  const int32_t inner0 = r, inner1 = w - r;  // columns whose box is whole across
   for (int32_t i = 0; i < h; ++i) {
-    if (i + r - 1 < h) addRow(i + r - 1, true);
-    if (i - r - 1 >= 0) addRow(i - r - 1, false);
+    effect_rows::ColumnSums(columns.data(), i + r - 1 < h ? row(i + r - 1) : nullptr,
+                            i - r - 1 >= 0 ? row(i - r - 1) : nullptr, n);
+    effect_rows::PrefixLanes(prefix.data(), columns.data(), n);
     const int32_t rows = std::min(h - 1, i + r - 1) - std::max(0, i - r) + 1;
-    __m128i sum = _mm_setzero_si128();
-    for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j)));
-    uint32_t* o = out + static_cast<std::size_t>(i) * w;
-    int32_t lastCount = 0;
-    __m128 inverse = _mm_setzero_ps();
-    for (int32_t j = 0; j < w; ++j) {
-      if (j + r - 1 < w) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j + r - 1)));
-      if (j - r - 1 >= 0) sum = _mm_sub_epi32(sum, _mm_loadu_si128(column(j - r - 1)));
-      const int32_t count = rows * (std::min(w - 1, j + r - 1) - std::max(0, j - r) + 1);
-      if (count != lastCount) {
-        lastCount = count;
-        inverse = _mm_set1_ps(1.0f / static_cast<float>(count));
-      }
-      const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sum), half), inverse));
-      o[j] = Narrow(_mm_and_si128(q, colour));  // alpha 0
+    uint32_t* o = out + static_cast<std::size_t>(i) * n;
+    auto cut = [&](int32_t j) {
+      const int32_t lo = std::max(0, j - r), hi = std::min(w - 1, j + r - 1);
+      o[j] = effect_rows::DivideOne(prefix.data() + 4 * static_cast<std::size_t>(hi + 1),
+                                    prefix.data() + 4 * static_cast<std::size_t>(lo),
+                                    divisors[static_cast<std::size_t>(rows * (hi - lo + 1))], true);
+    };
+    if (inner1 < inner0) {
+      for (int32_t j = 0; j < w; ++j) cut(j);
+      continue;
     }
+    for (int32_t j = 0; j < inner0; ++j) cut(j);
+    effect_rows::Divide(o + inner0, prefix.data() + 4 * static_cast<std::size_t>(inner0 + r),
+                        prefix.data() + 4 * static_cast<std::size_t>(inner0 - r),
+                        static_cast<std::size_t>(inner1 - inner0 + 1), divisors[static_cast<std::size_t>(rows * 2 * r)], true);
+    for (int32_t j = inner1 + 1; j < w; ++j) cut(j);
   }
   return true;
 }
@@ -218,35 +205,7 @@ bool CEffect::Negate(uint32_t* out, const uint32_t* picture) {
 }
 
 bool CEffect::Grayscale(uint32_t* out, const uint32_t* picture, int32_t a) {
-  const std::size_t n = PixelCount();
-  std::size_t i = 0;
-  if (a >= 0 && a <= 256) {
-    // c + ((a × (g − c)) >> 8) is (c × (256 − a) + g × a) >> 8 in unsigned 16-bit lanes, and
-    // (B + 4G + 2R) / 7 is (sum × 9363) >> 16 for every sum up to 1785.
-    const __m128i mask = _mm_set1_epi32(0xFF), alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-    const __m128i seventh = _mm_set1_epi32(9363), zero = _mm_setzero_si128();
-    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(a)), inverse = _mm_set1_epi16(static_cast<int16_t>(256 - a));
-    auto mix = [&](__m128i c, __m128i g) {
-      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, inverse), _mm_mullo_epi16(g, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
-      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-      const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(p, mask), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 8), mask), 2)),
-                                        _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 16), mask), 1));
-      const __m128i g = _mm_mulhi_epu16(sum, seventh);
-      const __m128i grey = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16));
-      const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(grey, zero)),
-                                             mix(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(grey, zero)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(o, alpha)));
-    }
-  }
-  for (; i < n; ++i) {
-    const uint32_t p = picture[i];
-    const int32_t g = (Ch(p, 0) + 4 * Ch(p, 8) + 2 * Ch(p, 16)) / 7;
-    out[i] = KeepAlpha(out[i], MixColour(p, g * 0x010101u, a));
-  }
+  effect_rows::GreyMix(out, picture, PixelCount(), a);
   return true;
 }
 
@@ -357,45 +316,64 @@ bool CEffect::ShakeY(uint32_t* out, const uint32_t* picture, int32_t a) {
 
 // Along a row the picture column and row both move one way only (floor of a multiple of the
 // column), so the pixels that land inside the picture are one run: the black ends are found by
-// walking in from both sides and the run between them is read without bounds tests.
+// walking in from both sides and the run between them is read without bounds tests. The column
+// terms are the same for every row, so each column's offset into the picture is taken from one
+// table and a row adds only its own start.
 bool CEffect::Rotate(uint32_t* out, const uint32_t* picture, int32_t a) {
   const int32_t s = Sin(a), c = Cos(a), hw = width >> 1, hh = height >> 1;
+  // columnTable: the column's own x term; rowTable is too short for width entries, so the y
+  // terms and the offsets live in tables of this call.
+  std::vector<int32_t> yTerm(static_cast<std::size_t>(width));
+  std::vector<std::ptrdiff_t> offset(static_cast<std::size_t>(width));
+  for (int32_t j = 0; j < width; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j);
+    columnTable[k] = (c * (j - hw)) >> 8;
+    yTerm[k] = (s * (j - hw)) >> 8;
+    offset[k] = static_cast<std::ptrdiff_t>(yTerm[k]) * width + columnTable[k];
+  }
   for (int32_t i = 0; i < height; ++i) {
     const int32_t d = i - hh;
     const int32_t rowX = hw - ((s * d) >> 8), rowY = ((c * d) >> 8) + hh;
     auto inside = [&](int32_t j) {
-      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
-      const int32_t y = rowY + ((s * (j - hw)) >> 8);
+      const int32_t x = columnTable[static_cast<std::size_t>(j)] + rowX, y = rowY + yTerm[static_cast<std::size_t>(j)];
       return x >= 0 && x < width && y >= 0 && y < height;
     };
     uint32_t* o = out + static_cast<std::size_t>(i) * width;
     int32_t first = 0, end = width;
     while (first < end && !inside(first)) o[first++] = 0;
     while (end > first && !inside(end - 1)) o[--end] = 0;
-    for (int32_t j = first; j < end; ++j) {
-      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
-      const int32_t y = rowY + ((s * (j - hw)) >> 8);
-      o[j] = picture[static_cast<std::size_t>(y) * width + x];
-    }
+    const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(rowY) * width + rowX;
+    const std::ptrdiff_t* at = offset.data();
+    for (int32_t j = first; j < end; ++j) o[j] = picture[origin + at[j]];
   }
   return true;
 }
 
+// Rows whose source row is the one before's repeat that out row; the columns that fall inside
+// the picture are one run (the table only grows), read without tests.
 void CEffect::Zoom(uint32_t* out, const uint32_t* picture, double z) {
   ZoomTable(columnTable, width, width >> 1, z);
   ZoomTable(rowTable, height, height >> 1, z);
+  const int32_t* columns = columnTable.data();
+  int32_t first = 0, end = width;
+  while (first < end && columns[first] < 0) ++first;
+  while (end > first && columns[end - 1] < 0) --end;
+  const std::size_t n = static_cast<std::size_t>(width);
   for (int32_t i = 0; i < height; ++i) {
-    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    uint32_t* o = out + static_cast<std::size_t>(i) * n;
     const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (i > 0 && y == rowTable[static_cast<std::size_t>(i) - 1]) {
+      std::memcpy(o, o - n, n * 4);
+      continue;
+    }
     if (y < 0) {
       std::fill(o, o + width, 0u);
       continue;
     }
-    const uint32_t* src = picture + static_cast<std::size_t>(y) * width;
-    for (int32_t j = 0; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
-      o[j] = x < 0 ? 0 : src[x];
-    }
+    const uint32_t* src = picture + static_cast<std::size_t>(y) * n;
+    std::fill(o, o + first, 0u);
+    for (int32_t j = first; j < end; ++j) o[j] = src[columns[j]];
+    std::fill(o + end, o + width, 0u);
   }
 }
 
@@ -420,10 +398,19 @@ bool CEffect::Mosaic(uint32_t* out, const uint32_t* picture, int32_t a) {
   const int32_t r = a >> 3, cell = 2 * r;
   auto anchor = [&](int32_t p, int32_t n) { return std::min((p + r) / cell * cell, (n - 1) / cell * cell); };
   for (int32_t j = 0; j < width; ++j) columnTable[static_cast<std::size_t>(j)] = anchor(j, width);
+  // Every row of a band of cells shows the same row of anchor colours: that row is gathered once
+  // per band and laid over each out row, whose alpha stays.
+  std::vector<uint32_t> line(static_cast<std::size_t>(width));
+  int32_t lineRow = -1;
   for (int32_t i = 0; i < height; ++i) {
-    const uint32_t* src = picture + static_cast<std::size_t>(anchor(i, height)) * width;
+    const int32_t y = anchor(i, height);
+    if (y != lineRow) {
+      lineRow = y;
+      const uint32_t* src = picture + static_cast<std::size_t>(y) * width;
+      for (int32_t j = 0; j < width; ++j) line[static_cast<std::size_t>(j)] = src[columnTable[static_cast<std::size_t>(j)]];
+    }
     uint32_t* o = out + static_cast<std::size_t>(i) * width;
-    for (int32_t j = 0; j < width; ++j) o[j] = KeepAlpha(o[j], src[columnTable[static_cast<std::size_t>(j)]]);
+    effect_rows::MixColour(o, line.data(), line.data(), static_cast<std::size_t>(width), 0);
   }
   return true;
 }
@@ -439,44 +426,31 @@ void CEffect::Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, in
     return;
   }
   auto stripe = [](int32_t n) { return 8 * (n >> 4) + 8 * (n & 15); };
-  // Per pixel of a row: the weight in four 16-bit lanes, 0 for the whole from pixel and 256 for
-  // the whole to pixel, and whether out keeps its alpha (a weight strictly between).
-  std::vector<int16_t> weights(static_cast<std::size_t>(width) * 4);
-  std::vector<uint32_t> keep(static_cast<std::size_t>(width));
-  auto setColumn = [&](int32_t j, int32_t w) {
-    const int16_t lane = static_cast<int16_t>(w <= 0 ? 0 : w >= 255 ? 256 : w);
-    std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(j) * 4, 4, lane);
-    keep[static_cast<std::size_t>(j)] = w > 0 && w < 255 ? kAlpha : 0;
-  };
-  if (kind == 0)
-    for (int32_t j = 0; j < width; ++j) setColumn(j, 3 * a - stripe(j));
+  const std::size_t n = static_cast<std::size_t>(width);
+  if (kind == 0) {
+    // Per column, four 16-bit lanes: the weight (0 the whole from pixel, 256 the whole to
+    // pixel) and whether out keeps that byte (its alpha, for a weight strictly between).
+    std::vector<uint16_t> weights(n * 4), keep(n * 4);
+    for (std::size_t j = 0; j < n; ++j) {
+      const int32_t w = 3 * a - stripe(static_cast<int32_t>(j));
+      const uint16_t lane = static_cast<uint16_t>(w <= 0 ? 0 : w >= 255 ? 256 : w);
+      std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(j) * 4, 4, lane);
+      keep[j * 4 + 3] = w > 0 && w < 255 ? 0xFFFF : 0;
+    }
+    for (int32_t i = 0; i < height; ++i) {
+      const std::size_t row = static_cast<std::size_t>(i) * n;
+      effect_rows::MixWeighted(out + row, from + row, to + row, weights.data(), keep.data(), n);
+    }
+    return;
+  }
   const int32_t rowBase = (a * 616) >> 8;
-  const __m128i k256 = _mm_set1_epi16(256), zero = _mm_setzero_si128();
   for (int32_t i = 0; i < height; ++i) {
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    if (kind != 0) {
-      const int32_t w = rowBase - stripe(kind == 1 ? height - 1 - i : i);
-      if (w <= 0 || w >= 255) {
-        std::memcpy(out + row, (w <= 0 ? from : to) + row, static_cast<std::size_t>(width) * 4);
-        continue;
-      }
-      for (int32_t j = 0; j < width; ++j) setColumn(j, w);
-    }
-    int32_t j = 0;
-    for (; j + 2 <= width; j += 2) {
-      const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + row + j)), zero);
-      const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + row + j)), zero);
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + static_cast<std::size_t>(j) * 4));
-      const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(t, w)), 8);
-      const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep.data() + j));
-      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + row + j));
-      const __m128i v = _mm_or_si128(_mm_andnot_si128(m, _mm_packus_epi16(mixed, mixed)), _mm_and_si128(m, o));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row + j), v);
-    }
-    for (; j < width; ++j) {
-      const int16_t w = weights[static_cast<std::size_t>(j) * 4];
-      BlindPixel(out[row + j], from[row + j], to[row + j], w == 256 ? 255 : w);
-    }
+    const std::size_t row = static_cast<std::size_t>(i) * n;
+    const int32_t w = rowBase - stripe(kind == 1 ? height - 1 - i : i);
+    if (w <= 0 || w >= 255)
+      std::memcpy(out + row, (w <= 0 ? from : to) + row, n * 4);
+    else
+      effect_rows::MixColour(out + row, from + row, to + row, n, w);
   }
 }
 
@@ -503,11 +477,20 @@ bool CEffect::DitherDissolve(uint32_t* out, const uint32_t* from, const uint32_t
   static constexpr int32_t kThreshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int32_t level = a >> 4;
   // Any size: the matrix repeats by row and column, so partial blocks at the edges need nothing
-  // beyond the buffers.
+  // beyond the buffers. Four pixels a step take the row's pattern of the matrix as a mask.
   for (int32_t i = 0; i < height; ++i) {
     const std::size_t row = static_cast<std::size_t>(i) * width;
     const int32_t* t = kThreshold[i & 3];
-    for (int32_t j = 0; j < width; ++j) out[row + j] = level >= t[j & 3] ? to[row + j] : from[row + j];
+    const __m128i mask = _mm_set_epi32(level >= t[3] ? -1 : 0, level >= t[2] ? -1 : 0, level >= t[1] ? -1 : 0,
+                                       level >= t[0] ? -1 : 0);
+    int32_t j = 0;
+    for (; j + 4 <= width; j += 4) {
+      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + row + j));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + row + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + row + j),
+                       _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, f)));
+    }
+    for (; j < width; ++j) out[row + j] = level >= t[j & 3] ? to[row + j] : from[row + j];
   }
   return true;
 }
