@@ -109,8 +109,21 @@ CEffect::CEffect(int32_t w, int32_t h) {
     columnTable.assign(static_cast<std::size_t>(w), 0);
     spanLeft.assign(static_cast<std::size_t>(h), 0);
     spanRight.assign(static_cast<std::size_t>(h), 0);
-    tileMap.assign(static_cast<std::size_t>(across + down) * 64 * 64 * 2, 0);
+    tileMap.assign(static_cast<std::size_t>(across + down) * 64 * 64, 0);
     tileAngles.assign(static_cast<std::size_t>(across + down), 0.0f);
+    tileAlong.assign(64 * 64, 0.0f);
+    tileCrossC.assign(64 * 64, 0.0f);
+    tileCrossS.assign(64 * 64, 0.0f);
+    const float s45 = std::sin(0.7853981f), c45 = std::cos(0.7853981f);
+    for (int32_t k = -32; k < 32; ++k)
+      for (int32_t l = -32; l < 32; ++l) {
+        const float fl = static_cast<float>(l), fk = static_cast<float>(k);
+        const std::size_t at = static_cast<std::size_t>(k + 32) * 64 + static_cast<std::size_t>(l + 32);
+        const float across = fk * c45 - s45 * fl;
+        tileAlong[at] = c45 * fl + s45 * fk;
+        tileCrossC[at] = c45 * across;
+        tileCrossS[at] = s45 * across;
+      }
     width = w;
     height = h;
     byteSize = static_cast<int64_t>(w) * h * 4;
@@ -124,6 +137,7 @@ CEffect::CEffect(int32_t w, int32_t h) {
     spanRight = {};
     tileMap = {};
     tileAngles = {};
+    tileAlong = tileCrossC = tileCrossS = {};
   }
 }
 
@@ -542,6 +556,12 @@ bool CEffect::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t
   return true;
 }
 
+// Each diagonal's map is worked out four tile pixels a step from the tables of the constructor
+// (the same single-precision operations in the same order, so the same positions). Whole tiles
+// then run by rows: the map is turned round into, for every out pixel of a tile, the last tile
+// pixel that lands on it (the one the forward order would leave there), or none for black. Tiles
+// cut by the edge of the picture keep the forward order, since pixels outside the picture there
+// land nowhere.
 bool CEffect::TileFlip(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
   if (a == 0) {
     CopyAll(out, from);
@@ -551,61 +571,88 @@ bool CEffect::TileFlip(uint32_t* out, const uint32_t* from, const uint32_t* to, 
     CopyAll(out, to);
     return true;
   }
-  if (byteSize > 0) std::memset(out, 0, static_cast<std::size_t>(byteSize));
-  // Single precision throughout, as the tile map was always computed.
+  if (byteSize <= 0) return true;
   const float o = static_cast<float>((diagonalCount + 35) * a * 5) / 255.0f;
   const float s = std::sin(0.7853981f), c = std::cos(0.7853981f);
+  const __m128 vs = _mm_set1_ps(s), vc = _mm_set1_ps(c);
+  const __m128i k32 = _mm_set1_epi32(32);
+  auto floorTo = [](__m128 x) {  // floor, for the small values here: one less where truncation rose
+    const __m128i t = _mm_cvttps_epi32(x);
+    return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
+  };
+  std::vector<int32_t> last(64 * 64 + 1);
+  std::vector<uint32_t> tile(64 * 64);
   for (int32_t d = 0; d < diagonalCount; ++d) {
     const float angle = std::clamp(o - 5.0f * static_cast<float>(d), 0.0f, 180.0f);
     tileAngles[static_cast<std::size_t>(d)] = angle;
-    if (angle <= 10.0f || angle >= 170.0f) continue;
-    const float squash = std::cos(angle * 3.1415925f / 180.0f);
-    uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
-    for (int32_t k = -32; k < 32; ++k)
-      for (int32_t l = -32; l < 32; ++l) {
-        const float fl = static_cast<float>(l), fk = static_cast<float>(k);
-        const float along = squash * (c * fl + s * fk);
-        const float across = fk * c - s * fl;
-        const int32_t column = 32 + static_cast<int32_t>(std::floor(c * along - s * across));
-        const int32_t row = 32 + static_cast<int32_t>(std::floor(c * across + s * along));
-        uint8_t* entry = map + (static_cast<std::size_t>(k + 32) * 64 + static_cast<std::size_t>(l + 32)) * 2;
-        const bool inside = column >= 0 && column < 64 && row >= 0 && row < 64;
-        entry[0] = inside ? static_cast<uint8_t>(column) : 255;
-        entry[1] = inside ? static_cast<uint8_t>(row) : 255;
+    const bool still = angle <= 10.0f || angle >= 170.0f;
+    const bool back = angle > 90.0f;
+    int16_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64];
+    if (!still) {
+      const __m128 squash = _mm_set1_ps(std::cos(angle * 3.1415925f / 180.0f));
+      const __m128i zero = _mm_setzero_si128(), k63 = _mm_set1_epi32(63), k4095 = _mm_set1_epi32(4095);
+      for (std::size_t at = 0; at < 64 * 64; at += 4) {
+        const __m128 along = _mm_mul_ps(squash, _mm_loadu_ps(&tileAlong[at]));
+        const __m128i column = _mm_add_epi32(k32, floorTo(_mm_sub_ps(_mm_mul_ps(vc, along), _mm_loadu_ps(&tileCrossS[at]))));
+        const __m128i row = _mm_add_epi32(k32, floorTo(_mm_add_ps(_mm_loadu_ps(&tileCrossC[at]), _mm_mul_ps(vs, along))));
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(column, zero), _mm_cmpgt_epi32(column, k63)),
+                                         _mm_or_si128(_mm_cmplt_epi32(row, zero), _mm_cmpgt_epi32(row, k63)));
+        // Past 90 degrees the tile shows its back: mirrored to (63 − column, 63 − row).
+        __m128i lands = _mm_add_epi32(_mm_slli_epi32(row, 6), column);
+        if (back) lands = _mm_sub_epi32(k4095, _mm_add_epi32(_mm_slli_epi32(column, 6), row));
+        lands = _mm_or_si128(bad, lands);  // −1 off the tile
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(map + at), _mm_packs_epi32(lands, lands));
       }
-  }
-  for (int32_t ty = 0; ty < tilesDown; ++ty)
-    for (int32_t tx = 0; tx < tilesAcross; ++tx) {
-      const int32_t d = ty + tx;
-      const float angle = tileAngles[static_cast<std::size_t>(d)];
+      // Out pixel (row, column) of a whole tile: the last tile pixel k·64 + l to land there (the
+      // entry past the end takes what lands nowhere).
+      std::fill(last.begin(), last.end(), -1);
+      for (int32_t at = 0; at < 64 * 64; ++at) {
+        const int32_t lands = map[at];
+        last[static_cast<std::size_t>(lands >= 0 ? lands : 64 * 64)] = at;
+      }
+    }
+    const uint32_t* src = still ? (angle <= 10.0f ? from : to) : back ? to : from;
+    for (int32_t ty = std::max(0, d - tilesAcross + 1); ty <= std::min(d, tilesDown - 1); ++ty) {
+      const int32_t tx = d - ty;
       const int32_t x0 = tx * 64, y0 = ty * 64;
       const int32_t tw = std::min(64, width - x0), th = std::min(64, height - y0);
-      if (angle <= 10.0f || angle >= 170.0f) {
-        const uint32_t* src = angle <= 10.0f ? from : to;
+      const std::size_t origin = static_cast<std::size_t>(y0) * width + x0;
+      if (still) {
         for (int32_t k = 0; k < th; ++k) {
-          const std::size_t at = static_cast<std::size_t>(y0 + k) * width + x0;
+          const std::size_t at = origin + static_cast<std::size_t>(k) * width;
           std::memcpy(out + at, src + at, static_cast<std::size_t>(tw) * 4);
         }
         continue;
       }
-      const bool back = angle > 90.0f;
-      const uint32_t* src = back ? to : from;
-      const uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
+      if (tw == 64 && th == 64) {
+        // The tile's pixels are first copied together row by row, so that the reads in the
+        // mapped order below find them all in the nearest cache.
+        for (int32_t k = 0; k < 64; ++k)
+          std::memcpy(&tile[static_cast<std::size_t>(k) * 64], src + origin + static_cast<std::size_t>(k) * width, 64 * 4);
+        const uint32_t* base = tile.data();
+        for (int32_t row = 0; row < 64; ++row) {
+          uint32_t* line = out + origin + static_cast<std::size_t>(row) * width;
+          const int32_t* take = &last[static_cast<std::size_t>(row) * 64];
+          for (int32_t column = 0; column < 64; ++column) {
+            // No branch: black pixels lie scattered along the squashed tile's edges.
+            const int32_t source = take[column];
+            const uint32_t keep = ~static_cast<uint32_t>(source >> 31);
+            line[column] = base[static_cast<uint32_t>(source) & keep] & keep;
+          }
+        }
+        continue;
+      }
+      for (int32_t k = 0; k < th; ++k) std::memset(out + origin + static_cast<std::size_t>(k) * width, 0, static_cast<std::size_t>(tw) * 4);
       for (int32_t k = 0; k < th; ++k)
         for (int32_t l = 0; l < tw; ++l) {
-          const uint8_t* entry = map + (static_cast<std::size_t>(k) * 64 + static_cast<std::size_t>(l)) * 2;
-          if (entry[0] == 255) continue;
-          int32_t column = entry[0], row = entry[1];
-          if (back) {
-            const int32_t mirroredColumn = 63 - row;
-            row = 63 - column;
-            column = mirroredColumn;
-          }
+          const int32_t lands = map[k * 64 + l];
+          if (lands < 0) continue;
+          const int32_t row = lands >> 6, column = lands & 63;
           if (column >= tw || row >= th) continue;
-          out[static_cast<std::size_t>(y0 + row) * width + x0 + column] =
-              src[static_cast<std::size_t>(y0 + k) * width + x0 + l];
+          out[origin + static_cast<std::size_t>(row) * width + column] = src[origin + static_cast<std::size_t>(k) * width + l];
         }
     }
+  }
   return true;
 }
 

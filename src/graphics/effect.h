@@ -76,8 +76,12 @@ class CEffect {
   std::vector<int32_t> rowTable;
   std::vector<int32_t> columnTable;
   std::vector<int32_t> spanLeft, spanRight;
-  std::vector<uint8_t> tileMap;  // per diagonal, 64 × 64 pairs of column, row; 255 off the tile
+  // Per diagonal, for each pixel of a tile, where it lands: row × 64 + column, −1 off the tile.
+  std::vector<int16_t> tileMap;
   std::vector<float> tileAngles;
+  // Per tile pixel (row k, column l from the centre): c·l + s·k, and c and s times k·c − s·l,
+  // the parts of the flip's mapping that do not depend on the angle.
+  std::vector<float> tileAlong, tileCrossC, tileCrossS;
 };
 
 class CEffectMMX final : public CEffect {
