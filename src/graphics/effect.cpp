@@ -57,44 +57,6 @@ void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
   }
 }
 
-// Two pixels a step of MagnifyFade's row i, for a level of 0..255 and columns all inside the
-// picture; returns the pixels done. Plain: blue, green and red, with the two divisions by 255 as
-// (t + 1 + (t >> 8)) >> 8, exact for t below 65535; MMX: all four channels with shifts.
-template <bool kMmx>
-int32_t MagnifyRow(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
-                   const int32_t* columns, int32_t width, int32_t level) {
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
-  const __m128i k256 = _mm_set1_epi16(256), k102 = _mm_set1_epi16(102), l = _mm_set1_epi16(static_cast<int16_t>(level));
-  auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8); };
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-  int32_t j = 0;
-  for (; j + 2 <= width; j += 2) {
-    const __m128i m = _mm_unpacklo_epi8(
-        _mm_set_epi32(0, 0, static_cast<int>(magnified[columns[j + 1]]), static_cast<int>(magnified[columns[j]])), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + j)), zero);
-    const __m128i wc = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + j)), zero);
-    const __m128i lift = _mm_mullo_epi16(_mm_sub_epi16(k255, m), k102);
-    const __m128i lw = _mm_mullo_epi16(l, wc);
-    __m128i v;
-    if (kMmx) {
-      const __m128i bright = _mm_add_epi16(m, _mm_srli_epi16(lift, 8));
-      const __m128i w = _mm_srli_epi16(lw, 8);
-      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bright, w), _mm_mullo_epi16(b, _mm_sub_epi16(k255, w))), 8);
-    } else {
-      const __m128i bright = _mm_add_epi16(m, div255(lift));
-      const __m128i w = div255(lw);
-      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(bright, w)), 8);
-    }
-    __m128i result = _mm_packus_epi16(v, v);
-    if (!kMmx) {
-      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j));
-      result = _mm_or_si128(_mm_andnot_si128(alpha, result), _mm_and_si128(o, alpha));
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), result);
-  }
-  return j;
-}
-
 }  // namespace
 
 CEffect::CEffect(int32_t w, int32_t h) {
@@ -526,34 +488,55 @@ bool CEffect::MagnifyTables(int32_t a, int32_t& level) {
 }
 
 bool CEffect::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
+  Magnify(out, picture, weights, a, false);
+  return true;
+}
+
+// Both forms: the magnified pixels of a row are gathered once per source row (the zoom repeats
+// rows), then the row kernel mixes them; what it leaves runs the formula one pixel at a time.
+void CEffect::Magnify(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a, bool mmx) {
   int32_t level;
   if (!MagnifyTables(a, level)) {
     CopyAll(out, picture);
-    return true;
+    return;
   }
-  const bool vector = level >= 0 && level <= 255 &&
-                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
+  const bool vector = std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
+  const std::size_t n = static_cast<std::size_t>(width);
+  std::vector<uint32_t> line(vector ? n : 0);
+  int32_t lineRow = -1;
   for (int32_t i = 0; i < height; ++i) {
     const int32_t y = rowTable[static_cast<std::size_t>(i)];
     if (y < 0) continue;
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    int32_t j = vector ? MagnifyRow<false>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
-    for (; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
+    const std::size_t row = static_cast<std::size_t>(i) * n;
+    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * n;
+    std::size_t j = 0;
+    if (vector) {
+      if (y != lineRow) {
+        lineRow = y;
+        for (std::size_t k = 0; k < n; ++k) line[k] = magnified[columnTable[k]];
+      }
+      j = effect_rows::MagnifyRow(out + row, line.data(), picture + row, weights + row, n, level, mmx);
+    }
+    for (; j < n; ++j) {
+      const int32_t x = columnTable[j];
       if (x < 0) continue;
       const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
       uint32_t v = 0;
-      for (int shift = 0; shift < 24; shift += 8) {
+      for (int shift = 0; shift < 32; shift += 8) {
         const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
-        const int32_t bright = mc + (255 - mc) * 102 / 255;
-        const int32_t w = level * Ch(weight, shift) / 255;
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bc + (((bright - bc) * w) >> 8))) << shift;
+        if (mmx) {
+          const int32_t bright = mc + (((255 - mc) * 102) >> 8);
+          const int32_t w = (level * Ch(weight, shift)) >> 8;
+          v |= static_cast<uint32_t>(std::clamp((bright * w + bc * (255 - w)) >> 8, 0, 255)) << shift;
+        } else if (shift < 24) {
+          const int32_t bright = mc + (255 - mc) * 102 / 255;
+          const int32_t w = level * Ch(weight, shift) / 255;
+          v |= static_cast<uint32_t>(static_cast<uint8_t>(bc + (((bright - bc) * w) >> 8))) << shift;
+        }
       }
-      out[row + j] = KeepAlpha(out[row + j], v);
+      out[row + j] = mmx ? v : KeepAlpha(out[row + j], v);
     }
   }
-  return true;
 }
 
 // Each diagonal's map is worked out four tile pixels a step from the tables of the constructor
@@ -739,33 +722,6 @@ bool CEffectMMX::SoftRuleWipe(uint32_t* out, const uint32_t* from, const uint32_
 }
 
 bool CEffectMMX::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
-  int32_t level;
-  if (!MagnifyTables(a, level)) {
-    CopyAll(out, picture);
-    return true;
-  }
-  const bool vector = level >= 0 && level <= 255 &&
-                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
-  for (int32_t i = 0; i < height; ++i) {
-    const int32_t y = rowTable[static_cast<std::size_t>(i)];
-    if (y < 0) continue;
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    int32_t j = vector ? MagnifyRow<true>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
-    for (; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
-      if (x < 0) continue;
-      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
-      uint32_t v = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
-        const int32_t bright = mc + (((255 - mc) * 102) >> 8);
-        const int32_t w = (level * Ch(weight, shift)) >> 8;
-        const int32_t mixed = (bright * w + bc * (255 - w)) >> 8;
-        v |= static_cast<uint32_t>(std::clamp(mixed, 0, 255)) << shift;
-      }
-      out[row + j] = v;
-    }
-  }
+  Magnify(out, picture, weights, a, true);
   return true;
 }

@@ -63,6 +63,8 @@ class CEffect {
   std::size_t PixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
   // The source rows and columns of MagnifyFade and its level; false when the level is 0.
   bool MagnifyTables(int32_t a, int32_t& level);
+  // MagnifyFade in the plain rounding or the MMX one.
+  void Magnify(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a, bool mmx);
   void Shake(uint32_t* out, const uint32_t* picture, int32_t dx, int32_t dy);
   void Zoom(uint32_t* out, const uint32_t* picture, double z);
   void Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a, int kind);

@@ -186,4 +186,10 @@ void ColumnSums(uint16_t* sums, const uint32_t* add, const uint32_t* subtract, s
     }
 }
 
+std::size_t MagnifyRow(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
+                       std::size_t n, int32_t level, bool mmx) {
+  if (level < 1 || level > 255) return 0;
+  return Vector().magnifyRow(out, magnified, base, weights, n, level, mmx);
+}
+
 }  // namespace effect_rows

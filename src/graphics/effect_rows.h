@@ -66,6 +66,12 @@ void Divide(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n
 // sums += add − subtract, four 16-bit lanes a pixel; either row may be null.
 void ColumnSums(uint16_t* sums, const uint32_t* add, const uint32_t* subtract, std::size_t n);
 
+// One row of the magnify fade, 1 ≤ level ≤ 255, magnified the row of magnified pixels already
+// gathered, in the plain form (blue, green and red; out keeps its alpha) or the MMX form (all
+// four channels); returns the pixels done, the rest left to the caller.
+std::size_t MagnifyRow(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
+                       std::size_t n, int32_t level, bool mmx);
+
 // The vector builds of the kernels above; each returns the pixels or bytes it did.
 struct Kernels {
   std::size_t (*mixColour)(uint32_t*, const uint32_t*, const uint32_t*, std::size_t, int32_t);
@@ -77,6 +83,7 @@ struct Kernels {
   std::size_t (*prefixLanes)(uint16_t*, const uint16_t*, std::size_t);
   std::size_t (*divide)(uint32_t*, const uint16_t*, const uint16_t*, std::size_t, const Divisor&, bool);
   std::size_t (*columnSums)(uint16_t*, const uint32_t*, const uint32_t*, std::size_t);
+  std::size_t (*magnifyRow)(uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*, std::size_t, int32_t, bool);
 };
 const Kernels& Sse2Kernels();
 const Kernels& Avx2Kernels();

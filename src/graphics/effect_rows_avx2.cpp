@@ -16,7 +16,8 @@ std::size_t SoftRuleAvx2(uint8_t* o, const uint8_t* f, const uint8_t* t, const u
 }
 const Kernels& Avx2Kernels() {
   static const Kernels kernels = {MixColourBulk,    MixWeightedBulk, GreyMixBulk, Darken255Bulk,
-                                  PrefixPixelsBulk, PrefixLanesBulk, DivideBulk,  ColumnSumsBulk};
+                                  PrefixPixelsBulk, PrefixLanesBulk, DivideBulk,  ColumnSumsBulk,
+                                  MagnifyRowBulk};
   return kernels;
 }
 }  // namespace effect_rows

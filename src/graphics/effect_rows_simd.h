@@ -41,6 +41,7 @@ struct V {
   // Blue, green and red of pixels held as four 16-bit lanes.
   static T ColourLanes() { return _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll); }
   static T And(T a, T b) { return _mm256_and_si256(a, b); }
+  static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }  // ~a & b
   static T Or(T a, T b) { return _mm256_or_si256(a, b); }
   template <int k> static T Srli32(T a) { return _mm256_srli_epi32(a, k); }
   template <int k> static T Slli32(T a) { return _mm256_slli_epi32(a, k); }
@@ -90,6 +91,7 @@ struct V {
   static T Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static T ColourLanes() { return _mm_set1_epi64x(0x0000FFFFFFFFFFFFll); }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
+  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
   static T Or(T a, T b) { return _mm_or_si128(a, b); }
   template <int k> static T Srli32(T a) { return _mm_srli_epi32(a, k); }
   template <int k> static T Slli32(T a) { return _mm_slli_epi32(a, k); }
@@ -297,6 +299,41 @@ std::size_t ColumnSumsBulk(uint16_t* sums, const uint32_t* add, const uint32_t* 
     if (add) v = V::Add16(v, V::Widen(b(add + i)));
     if (subtract) v = V::Sub16(v, V::Widen(b(subtract + i)));
     V::Store(s, v);
+  }
+  return i;
+}
+
+// One row of the magnify fade, 1 ≤ level ≤ 255. m is the magnified pixel (gathered into a row by
+// the caller), b the base pixel, wc the weights pixel:
+// plain: bright = m + trunc((255 − m) × 102 / 255), w = trunc(level × wc / 255), blue, green and
+// red b + (((bright − b) × w) >> 8), alpha of out kept; MMX: bright = m + (((255 − m) × 102) >> 8),
+// w = (level × wc) >> 8, every channel (bright × w + b × (255 − w)) >> 8. Each division by 255
+// here is a multiply-high by ceil(k × 65536 / 255), exact for every byte (k ≤ 254; level 255
+// takes wc itself).
+std::size_t MagnifyRowBulk(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
+                           std::size_t n, int32_t level, bool mmx) {
+  constexpr std::size_t kStep = V::kBytes / 8;
+  const T k255 = V::Set16(255), k256 = V::Set16(256);
+  const T lift = V::Set16(mmx ? 102 * 256 : 26215);
+  const T weigh = V::Set16(mmx ? level * 256 : (level * 65536 + 254) / 255);
+  const bool whole = !mmx && level == 255;
+  const T alpha = V::AndNot(V::ColourLanes(), V::Set16(-1));
+  auto b8 = [](const void* p) { return static_cast<const uint8_t*>(p); };
+  std::size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const T m = V::Widen(b8(magnified + i));
+    const T b = V::Widen(b8(base + i)), wc = V::Widen(b8(weights + i));
+    const T bright = V::Add16(m, V::MulHi16(V::Sub16(k255, m), lift));
+    const T w = whole ? wc : V::MulHi16(wc, weigh);
+    T v;
+    if (mmx) {
+      v = V::Srl16x8(V::Add16(V::Mul16(bright, w), V::Mul16(b, V::Sub16(k255, w))));
+    } else {
+      v = V::Srl16x8(V::Add16(V::Mul16(b, V::Sub16(k256, w)), V::Mul16(bright, w)));
+      const T o = V::Widen(b8(out + i));
+      v = V::Select(alpha, o, v);
+    }
+    V::StoreNarrow(reinterpret_cast<uint8_t*>(out + i), v);
   }
   return i;
 }

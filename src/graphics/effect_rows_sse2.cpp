@@ -15,7 +15,8 @@ std::size_t SoftRuleSse2(uint8_t* o, const uint8_t* f, const uint8_t* t, const u
 }
 const Kernels& Sse2Kernels() {
   static const Kernels kernels = {MixColourBulk,    MixWeightedBulk, GreyMixBulk, Darken255Bulk,
-                                  PrefixPixelsBulk, PrefixLanesBulk, DivideBulk,  ColumnSumsBulk};
+                                  PrefixPixelsBulk, PrefixLanesBulk, DivideBulk,  ColumnSumsBulk,
+                                  MagnifyRowBulk};
   return kernels;
 }
 }  // namespace effect_rows

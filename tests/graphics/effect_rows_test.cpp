@@ -140,6 +140,36 @@ TEST(EffectRows, ColourMixesMatchTheirFormulas) {
   }
 }
 
+TEST(EffectRows, MagnifyRowMatchesBothFormsForEveryLevel) {
+  for (bool avx2 : {false, true}) {
+    platform::ScopedForcedCpuFeatures forced(platform::ScopedForcedCpuFeatures::Sse2(), avx2);
+    for (std::size_t n : kLengths) {
+      const Pixels magnified = Random(n, 7), base = Random(n, 8), weights = Random(n, 9), before = Random(n, 10);
+      for (bool mmx : {false, true})
+        for (int32_t level = 1; level <= 255; level += level < 250 ? 13 : 1) {
+          Pixels out = before;
+          const std::size_t done = effect_rows::MagnifyRow(out.data(), magnified.data(), base.data(), weights.data(), n, level, mmx);
+          ASSERT_LE(done, n);
+          for (std::size_t i = 0; i < done; ++i)
+            ASSERT_EQ(out[i], Bytes([&](int k) {
+                        const int32_t m = Ch(magnified[i], k), b = Ch(base[i], k), wc = Ch(weights[i], k);
+                        if (mmx) {
+                          const int32_t w = (level * wc) >> 8, bright = m + (((255 - m) * 102) >> 8);
+                          return std::min((bright * w + b * (255 - w)) >> 8, 255);
+                        }
+                        if (k == 3) return Ch(before[i], 3);
+                        const int32_t w = level * wc / 255, bright = m + (255 - m) * 102 / 255;
+                        return b + (((bright - b) * w) >> 8);
+                      })) << "avx2 " << avx2 << " mmx " << mmx << " level " << level << " n " << n << " at " << i;
+          for (std::size_t i = done; i < n; ++i) ASSERT_EQ(out[i], before[i]) << "left for the caller";
+          if (n >= 8) {
+            EXPECT_GE(done, n - 7);
+          }
+        }
+    }
+  }
+}
+
 TEST(EffectRows, DarkeningDividesEveryByteBy255) {
   std::vector<uint8_t> bytes(256 * 3 + 5);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
