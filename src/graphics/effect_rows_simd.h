@@ -40,6 +40,15 @@ struct V {
   static T Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
   // Blue, green and red of pixels held as four 16-bit lanes.
   static T ColourLanes() { return _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll); }
+  // B + 4G + 2R of every pixel, in its 32-bit lane.
+  static T GreySum(T p) {
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(p, _mm256_set1_epi32(0x00020401)), _mm256_set1_epi16(1));
+  }
+  // The low byte of every 32-bit lane copied into blue, green and red, alpha 0.
+  static T GreyPixels(T g) {
+    return _mm256_shuffle_epi8(g, _mm256_setr_epi8(0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128, 0, 0, 0,
+                                                   -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128));
+  }
   static T And(T a, T b) { return _mm256_and_si256(a, b); }
   static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }  // ~a & b
   static T Or(T a, T b) { return _mm256_or_si256(a, b); }
@@ -90,6 +99,12 @@ struct V {
   static T Select(T mask, T yes, T no) { return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no)); }
   static T Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static T ColourLanes() { return _mm_set1_epi64x(0x0000FFFFFFFFFFFFll); }
+  static T GreySum(T p) {
+    const T mask = _mm_set1_epi32(0xFF);
+    return _mm_add_epi32(_mm_add_epi32(_mm_and_si128(p, mask), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 8), mask), 2)),
+                         _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 16), mask), 1));
+  }
+  static T GreyPixels(T g) { return _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16)); }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
   static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
   static T Or(T a, T b) { return _mm_or_si128(a, b); }
@@ -203,24 +218,27 @@ std::size_t MixWeightedBulk(uint32_t* out, const uint32_t* from, const uint32_t*
 }
 
 // g = (B + 4G + 2R) / 7 as (sum × 9363) >> 16 (exact for every sum up to 1785); blue, green and
-// red of out become c + ((a × (g − c)) >> 8), 0 ≤ a ≤ 256, and out keeps its alpha. out may be
-// the picture itself.
-std::size_t GreyMixBulk(uint32_t* out, const uint32_t* picture, std::size_t n, int32_t a) {
-  const T mask = V::Set32(0xFF), alpha = V::Set32(kAlphaBytes), seventh = V::Set32(9363);
+// red of out become c + ((a × (g − c)) >> 8), 0 ≤ a ≤ 256 (256: g itself, so no mix), and out
+// keeps its alpha. out may be the picture itself.
+template <bool kWhole>
+std::size_t GreyRun(uint32_t* out, const uint32_t* picture, std::size_t n, int32_t a) {
+  const T alpha = V::Set32(kAlphaBytes), seventh = V::Set32(9363);
   const T w = V::Set16(a), inverse = V::Set16(256 - a);
   constexpr std::size_t kStep = V::kBytes / 4;
   auto b = [](const uint32_t* p) { return reinterpret_cast<const uint8_t*>(p); };
   std::size_t i = 0;
   for (; i + kStep <= n; i += kStep) {
     const T p = V::Load(b(picture + i)), o = V::Load(b(out + i));
-    const T sum = V::Add32(V::Add32(V::And(p, mask), V::Slli32<2>(V::And(V::Srli32<8>(p), mask))),
-                           V::Slli32<1>(V::And(V::Srli32<16>(p), mask)));
-    const T g = V::MulHi16(sum, seventh);
-    const T grey = V::Or(V::Or(g, V::Slli32<8>(g)), V::Slli32<16>(g));
-    const T mixed = V::Pack(Mix(V::Lo8(p), V::Lo8(grey), w, inverse), Mix(V::Hi8(p), V::Hi8(grey), w, inverse));
+    const T grey = V::GreyPixels(V::MulHi16(V::GreySum(p), seventh));
+    const T mixed =
+        kWhole ? grey : V::Pack(Mix(V::Lo8(p), V::Lo8(grey), w, inverse), Mix(V::Hi8(p), V::Hi8(grey), w, inverse));
     V::Store(reinterpret_cast<uint8_t*>(out + i), V::Select(alpha, o, mixed));
   }
   return i;
+}
+
+std::size_t GreyMixBulk(uint32_t* out, const uint32_t* picture, std::size_t n, int32_t a) {
+  return a == 256 ? GreyRun<true>(out, picture, n, a) : GreyRun<false>(out, picture, n, a);
 }
 
 // Every byte c becomes c × level / 255 (1 ≤ level ≤ 254): the division is (t + 1 + (t >> 8)) >> 8,
@@ -267,25 +285,46 @@ std::size_t PrefixLanesBulk(uint16_t* prefix, const uint16_t* lanes, std::size_t
   return i;
 }
 
-inline T DivideLanes(T n, const Divisor& d) {
-  if (d.kind == Divisor::kIdentity) return n;
-  const T t = V::MulHi16(n, V::Set16(d.multiplier));
-  if (d.kind == Divisor::kMmx) return t;
-  return V::Srl16(V::Add16(t, V::Srli16<1>(V::Sub16(n, t))), d.shift);
+// The quotient for one kind of divisor; multiplier and shift are held in registers, since out
+// may alias a Divisor as far as the compiler knows.
+template <int kKind>
+inline T DivideLanes(T n, T multiplier, int shift) {
+  if (kKind == Divisor::kIdentity) return n;
+  const T t = V::MulHi16(n, multiplier);
+  if (kKind == Divisor::kMmx) return t;
+  return V::Srl16(V::Add16(t, V::Srli16<1>(V::Sub16(n, t))), shift);
+}
+
+template <int kKind, bool kDifference>
+std::size_t DivideRun(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, T multiplier, int shift,
+                      T lanes) {
+  constexpr std::size_t kStep = V::kBytes / 8;
+  std::size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    T sum = V::Load(reinterpret_cast<const uint8_t*>(hi + 4 * i));
+    if (kDifference) sum = V::Sub16(sum, V::Load(reinterpret_cast<const uint8_t*>(lo + 4 * i)));
+    V::StoreNarrow(reinterpret_cast<uint8_t*>(out + i), V::And(DivideLanes<kKind>(sum, multiplier, shift), lanes));
+  }
+  return i;
 }
 
 // out pixel k = (hi[k] − lo[k]) / d per lane (lo may be null for 0); colourOnly clears alpha.
 std::size_t DivideBulk(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, const Divisor& d,
                        bool colourOnly) {
-  constexpr std::size_t kStep = V::kBytes / 8;
   const T lanes = colourOnly ? V::ColourLanes() : V::Set16(-1);
-  std::size_t i = 0;
-  for (; i + kStep <= n; i += kStep) {
-    T sum = V::Load(reinterpret_cast<const uint8_t*>(hi + 4 * i));
-    if (lo) sum = V::Sub16(sum, V::Load(reinterpret_cast<const uint8_t*>(lo + 4 * i)));
-    V::StoreNarrow(reinterpret_cast<uint8_t*>(out + i), V::And(DivideLanes(sum, d), lanes));
+  const T multiplier = V::Set16(d.multiplier);
+  const int shift = d.shift;
+  switch (d.kind) {
+    case Divisor::kIdentity:
+      return lo ? DivideRun<Divisor::kIdentity, true>(out, hi, lo, n, multiplier, shift, lanes)
+                : DivideRun<Divisor::kIdentity, false>(out, hi, lo, n, multiplier, shift, lanes);
+    case Divisor::kMmx:
+      return lo ? DivideRun<Divisor::kMmx, true>(out, hi, lo, n, multiplier, shift, lanes)
+                : DivideRun<Divisor::kMmx, false>(out, hi, lo, n, multiplier, shift, lanes);
+    default:
+      return lo ? DivideRun<Divisor::kExact, true>(out, hi, lo, n, multiplier, shift, lanes)
+                : DivideRun<Divisor::kExact, false>(out, hi, lo, n, multiplier, shift, lanes);
   }
-  return i;
 }
 
 // sums += add − subtract per lane (either may be null).
