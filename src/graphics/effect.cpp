@@ -1,6 +1,7 @@
 // The transition operations, plain forms (CEffect) and MMX forms (CEffectMMX). Each works on
 // whole screen-size buffers in buffer order (row 0 at the bottom) and handles any size: the
-// byte-wise blends run through effect_rows, the rest per pixel.
+// blends, mixes and box sums run through the row kernels of effect_rows, the rest by rows with
+// tables worked out once per call.
 #include "graphics/effect.h"
 
 #include <emmintrin.h>
@@ -23,31 +24,10 @@ const uint8_t* Bytes(const uint32_t* p) { return reinterpret_cast<const uint8_t*
 constexpr uint32_t kColour = 0x00FFFFFFu;
 constexpr uint32_t kAlpha = 0xFF000000u;
 
-// The four channels of a pixel as 32-bit lanes, and back (each lane at most 255).
-inline __m128i Widen(uint32_t p) {
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
-}
-
-inline uint32_t Narrow(__m128i lanes) {
-  const __m128i words = _mm_packs_epi32(lanes, lanes);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-}
-
 inline int32_t Ch(uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); }
 
 // out's blue, green and red from colour, its alpha kept.
 inline uint32_t KeepAlpha(uint32_t out, uint32_t colour) { return (out & kAlpha) | (colour & kColour); }
-
-// f + ((w × (t − f)) >> 8) on blue, green and red.
-inline uint32_t MixColour(uint32_t f, uint32_t t, int32_t w) {
-  uint32_t r = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int32_t a = Ch(f, shift);
-    r |= static_cast<uint32_t>(static_cast<uint8_t>(a + ((w * (Ch(t, shift) - a)) >> 8))) << shift;
-  }
-  return r;
-}
 
 // Source positions of a zoom: trunc(half + z × (k − half)), or −1 outside 0..n − 1.
 void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
