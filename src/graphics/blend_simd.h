@@ -41,6 +41,11 @@ struct V {
   static T Hi32(T a) { return _mm256_unpackhi_epi32(a, a); }
   static T Pack(T lo, T hi) { return _mm256_packus_epi16(lo, hi); }
   static T AddSat8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  static T SubSat8(T a, T b) { return _mm256_subs_epu8(a, b); }
+  static T Sub8(T a, T b) { return _mm256_sub_epi8(a, b); }
+  static T Min8(T a, T b) { return _mm256_min_epu8(a, b); }
+  // True when every bit of mask is set in a.
+  static bool HasAll(T a, T mask) { return _mm256_testc_si256(a, mask) != 0; }
   static bool AllZero(T a) { return _mm256_testz_si256(a, a) != 0; }
   static bool AllOnes(T a) { return _mm256_movemask_epi8(a) == -1; }
   static constexpr bool kByteMultiply = true;
@@ -85,6 +90,10 @@ struct V {
   static T Hi32(T a) { return _mm_unpackhi_epi32(a, a); }
   static T Pack(T lo, T hi) { return _mm_packus_epi16(lo, hi); }
   static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
+  static T SubSat8(T a, T b) { return _mm_subs_epu8(a, b); }
+  static T Sub8(T a, T b) { return _mm_sub_epi8(a, b); }
+  static T Min8(T a, T b) { return _mm_min_epu8(a, b); }
+  static bool HasAll(T a, T mask) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
   static bool AllZero(T a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, Zero())) == 0xFFFF; }
   static bool AllOnes(T a) { return _mm_movemask_epi8(a) == 0xFFFF; }
   static constexpr bool kByteMultiply = false;  // no byte shuffle or byte multiply in SSE2
@@ -260,15 +269,15 @@ inline T MmxStep(T s, T d, T a) {
 }
 
 // An opaque source over an opaque destination at opacity 255, the commonest draw: a is 254 for
-// every pixel, the weights are constant and the alpha stays 255.
+// every pixel and the alpha stays 255. (254 s + d) >> 8 = s + floor((d − 2s) / 256), which is s,
+// less 1 where 2s > d, less 1 more where 2s > d + 256: with h = d >> 1, where s > h and where
+// s > 128 + h, all in bytes.
 inline T MmxOpaqueStep(T s, T d) {
-  const T bias = V::Set32(0x80808080u);
-  const T weights = V::Set32(0x01FE01FEu);  // 254 for s, 1 for d
-  const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
-  const T k = V::Set32(0x7F807F80u);
-  const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveLo8(sx, dx)), k));
-  const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveHi8(sx, dx)), k));
-  return V::Or(V::Pack(rLo, rHi), V::Set32(0xFF000000u));
+  const T one = V::Set32(0x01010101u);
+  const T h = V::And(V::Srl16<1>(d), V::Set32(0x7F7F7F7Fu));
+  const T above = V::Min8(V::SubSat8(s, h), one);
+  const T farAbove = V::Min8(V::SubSat8(s, V::Or(h, V::Set32(0x80808080u))), one);
+  return V::Or(V::Sub8(V::Sub8(s, above), farAbove), V::Set32(0xFF000000u));
 }
 
 template <bool kAlphaForm>
@@ -277,10 +286,9 @@ void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) 
   int32_t i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const T s = V::Load(sp + i);
-    if (kAlphaForm && V::kByteMultiply && p.opacity == 255 &&
-        V::AllOnes(V::Eq32(V::And(s, alphaMask), alphaMask))) {
+    if (kAlphaForm && p.opacity == 255) {
       const T d = V::Load(dp + i);
-      if (V::AllOnes(V::Eq32(V::And(d, alphaMask), alphaMask))) {
+      if (V::HasAll(V::And(s, d), alphaMask)) {
         V::Store(dp + i, MmxOpaqueStep(s, d));
         continue;
       }
