@@ -225,6 +225,7 @@ class SdlDisplay final : public IDisplay {
     window_ = nullptr;
     shadow_.clear();
     surface_ = nullptr;
+    surfacePixels_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -250,9 +251,10 @@ class SdlDisplay final : public IDisplay {
   void PresentToSurface(const FrameView& f, const Rect& dst) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || !s->pixels) return;
-    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ || !(dst == surfaceDst_) ||
-        texW_ != f.width || texH_ != f.height) {
+    if (s != surface_ || s->pixels != surfacePixels_ || s->w != surfaceW_ || s->h != surfaceH_ ||
+        !(dst == surfaceDst_) || texW_ != f.width || texH_ != f.height) {
       surface_ = s;
+      surfacePixels_ = s->pixels;
       surfaceW_ = s->w;
       surfaceH_ = s->h;
       surfaceDst_ = dst;
@@ -370,6 +372,7 @@ class SdlDisplay final : public IDisplay {
   bool dirtyAll_ = true;
   // The window surface last drawn into, its size and the letterbox drawn on it.
   SDL_Surface* surface_ = nullptr;
+  void* surfacePixels_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   Rect surfaceDst_;
   std::vector<int> columns_;
