@@ -1,7 +1,8 @@
 // The card choice on the engine core: the "target" sub-command opens it over the scene with its
 // auto save, auto stops while it is shown, the cards come in on the presented frames, a right
 // click hides them and a click shows them again, the player's clicks choose a card and confirm
-// it, its value reaches register 2 and the script goes on.
+// it, its value reaches register 2 and the script goes on; a slot saved while it was shown
+// opens it again when it is loaded.
 #include <string>
 
 #include "core/engine_keys.h"
@@ -146,6 +147,36 @@ TEST_F(CoreTargetTest, CancelOffersTheSameCardsAgain) {
   Press(kKeyConfirm);
   EXPECT_EQ(Mode(), kModeScript);
   EXPECT_EQ(Var(u"#card"), 22);
+}
+
+TEST_F(CoreTargetTest, ASlotSavedWhileTheCardsWereShownOpensThemAgainAndTheScriptGoesOn) {
+  Start();
+  Frames(1);
+  ASSERT_EQ(Mode(), kModeTarget);
+  Choose(1);
+  Cursor(520, 520);
+  Frames(1);
+  Press(kKeyConfirm);
+  ASSERT_EQ(Mode(), kModeScript);
+  Frames(1);
+  ASSERT_EQ(Var(u"#after"), 1);
+
+  // The auto save was made as the cards opened, register 2 still holding the mask.
+  ASSERT_TRUE(core->LoadSlot(CGVXXCoreBasic::kAutoSaveSlot));
+  EXPECT_EQ(Mode(), kModeTarget);
+  EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+  EXPECT_EQ(Var(u"#card"), 3);
+  EXPECT_EQ(Var(u"#after"), 0);
+  EXPECT_EQ(View().Offered(), (std::vector<std::size_t>{0, 1}));
+  Choose(0);
+  EXPECT_TRUE(Shows(100, 500, kCardLit));
+  Cursor(520, 520);
+  Frames(1);
+  Press(kKeyConfirm);
+  EXPECT_EQ(Mode(), kModeScript);
+  EXPECT_EQ(Var(u"#card"), 11);
+  Frames(1);
+  EXPECT_EQ(Var(u"#after"), 1);
 }
 
 }  // namespace
