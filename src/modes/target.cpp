@@ -91,7 +91,8 @@ void UTarget::ReadLayout() {
     if (fields.size() >= 2 && !fields[1].empty()) {
       cardValue = StrToL32(fields[1].c_str(), nullptr, 0);
     } else {
-      GetLog().Print(kLogWarning, u"UTarget::Open : target%dに値がありません。0とします\n", static_cast<int>(n));
+      GetLog().Print(kLogWarning, u"UTarget::Open : target%dに値がありません。0とします\n",
+                     static_cast<int>(n));
     }
     cards[n].Init(cardValue, fields.empty() ? u"" : fields[0].c_str());
   }
@@ -240,15 +241,16 @@ void UTarget::Update(UDIB& frame, UDIB& back) {
       }
       const double f = static_cast<double>(t) / kPhaseMs;
       RestoreWorkArea(frame, back);
+      if (selected >= 0) {
+        DrawCard(static_cast<std::size_t>(selected), frame, static_cast<int32_t>(f * moveX),
+                 static_cast<int32_t>(f * moveY));
+      }
+      // The others out to the left, fading out.
       const auto fade = static_cast<uint8_t>(255.0 - f * 255.0);
       for (std::size_t card : offered) {
-        if (static_cast<int32_t>(card) == selected) {
-          DrawCard(card, frame, static_cast<int32_t>(f * moveX), static_cast<int32_t>(f * moveY));
-        } else {
-          // Out to the left, fading out.
-          cards[card].GetImage()->opacity = fade;
-          DrawCard(card, frame, -static_cast<int32_t>(t), 0);
-        }
+        if (static_cast<int32_t>(card) == selected) continue;
+        cards[card].GetImage()->opacity = fade;
+        DrawCard(card, frame, -static_cast<int32_t>(t), 0);
       }
       sp.frameChanged = 1;
       return;

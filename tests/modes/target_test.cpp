@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/log_file.h"
 #include "graphics/dib.h"
 #include "modes/target.h"
 #include "platform/clock/manual/manual_clock.h"
@@ -89,7 +88,10 @@ class TargetTest : public ::testing::Test {
   void Strip(const std::string& name, int w, int h, const std::vector<uint32_t>& colours, int hitColumns) {
     std::vector<uint32_t> px;
     for (int y = 3 * h - 1; y >= 0; --y)
-      for (int x = 0; x < w; ++x) px.push_back(y / h < 2 ? colours[static_cast<std::size_t>(y / h)] : x < hitColumns ? 0xFFFFFFFFu : 0u);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t hit = x < hitColumns ? 0xFFFFFFFFu : 0u;
+        px.push_back(y / h < 2 ? colours[static_cast<std::size_t>(y / h)] : hit);
+      }
     dir.WriteFile("graphics/system/" + name + ".bmp", testing_support::MakeBmp32(w, 3 * h, px));
     ResetResourceManagerForTesting();
   }
@@ -110,11 +112,6 @@ class TargetTest : public ::testing::Test {
     Frame(UTarget::kPhaseMs);
     Frame(0);
     ASSERT_EQ(view.GetPhase(), UTarget::kChoose);
-  }
-  // The offset of card n as laid out.
-  std::pair<int, int> Place(std::size_t n) const {
-    const UDIB& image = view.Cards()[n].Image();
-    return {image.offsetX, image.offsetY};
   }
 
   testing_support::TempDir dir;
@@ -147,7 +144,10 @@ TEST_F(TargetTest, TheMaskOffersItsCardsInRowsCentredInTheWorkArea) {
     Register2() = c.mask;
     ASSERT_TRUE(fresh.Open());
     std::vector<std::pair<int, int>> places;
-    for (std::size_t n : fresh.Offered()) places.push_back({fresh.Cards()[n].Image().offsetX, fresh.Cards()[n].Image().offsetY});
+    for (std::size_t n : fresh.Offered()) {
+      const UDIB& image = fresh.Cards()[n].Image();
+      places.push_back({image.offsetX, image.offsetY});
+    }
     EXPECT_EQ(places, c.places);
     EXPECT_EQ(fresh.GetPhase(), UTarget::kIntro);
     EXPECT_FALSE(fresh.HasEntered());
