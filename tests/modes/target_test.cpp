@@ -55,12 +55,13 @@ class TargetTest : public ::testing::Test {
     ResetPlayFlags();
   }
 
-  // Five cards, "ok" and "cancel" below the work area (20, 20)-(140, 100), three cards a row.
+  // Six cards, "ok" and "cancel" below the work area (20, 20)-(140, 100), three cards a row.
   void Layout() {
     section = GetConfiguration().GetOrCreateSection(u"target select");
-    const char16_t* values[] = {u"t_card, 10", u"t_card, 0x20", u"t_card, 010", u"t_card 4", u"t_card,\t5"};
-    for (int n = 0; n < 5; ++n) section->Set(Key(n), values[n]);
-    section->Set(u"target6", u"t_card, 60");  // past the first missing number: no card
+    // The last one has no value.
+    const char16_t* values[] = {u"t_card, 10", u"t_card, 0x20", u"t_card, 010", u"t_card 4", u"t_card,\t5", u"t_card"};
+    for (int n = 0; n < 6; ++n) section->Set(Key(n), values[n]);
+    section->Set(u"target7", u"t_card, 70");  // past the first missing number: no card
     section->Set(u"ok", u"t_ok, 3, 100, 100");
     section->Set(u"cancel", u"t_ok, 3, 120, 100");
     section->Set(u"work area", u"20, 20, 140, 100");
@@ -154,13 +155,14 @@ TEST_F(TargetTest, TheMaskOffersItsCardsInRowsCentredInTheWorkArea) {
   }
 }
 
-TEST_F(TargetTest, CardsTakeTheirValuesInAnyBaseUpToTheFirstMissingNumber) {
+TEST_F(TargetTest, CardsTakeTheirValuesInAnyBaseUpToTheFirstMissingNumberAndZeroWithoutOne) {
   Register2() = 1;
   ASSERT_TRUE(view.Open());
-  ASSERT_EQ(view.Cards().size(), 5u);
+  ASSERT_EQ(view.Cards().size(), 6u);
   std::vector<int32_t> values;
   for (const UCard& card : view.Cards()) values.push_back(card.GetValue());
-  EXPECT_EQ(values, (std::vector<int32_t>{10, 0x20, 8, 4, 5}));
+  EXPECT_EQ(values, (std::vector<int32_t>{10, 0x20, 8, 4, 5, 0}));
+  EXPECT_EQ(view.Cards()[5].Image().Width(), kCardW);  // a card all the same
   EXPECT_EQ(view.Cards()[0].Image().frameCount, 3u);
   EXPECT_EQ(view.Cards()[0].Image().cellHeight, kCardH);
 }
@@ -175,7 +177,7 @@ TEST_F(TargetTest, OpenRefusesWhatOffersNoCard) {
       {"no section", false, true, 1},
       {"no register 2", true, false, 1},
       {"an empty mask", true, true, 0},
-      {"only bits past the cards", true, true, 0x60},
+      {"only bits past the cards", true, true, 0xC0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
