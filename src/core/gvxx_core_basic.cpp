@@ -401,6 +401,7 @@ void CGVXXCoreBasic::UpdateWaitingMode(int32_t /*mode*/) {
     windowManager.UpdateFrameAll(frameSurface, backSurface);
     hoveredButton = windowManager.GetHoveredButton();
     if (sp.coreMode == kModeSelect) selectWindow.UpdateHover(frameSurface, backSurface);
+    if (sp.coreMode == kModeTarget) targetView.Update(frameSurface, backSurface);
   }
   PresentIfChanged(redraw);
 }

@@ -38,6 +38,7 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
+    ASSERT_TRUE(AddCardChoice(game));
     ASSERT_TRUE(AddDataScreen(game));
     ASSERT_TRUE(AddConfigScreen(game));
     ASSERT_TRUE(AddBackLogScreen(game));
