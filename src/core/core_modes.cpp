@@ -1,7 +1,7 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
-// entering the title and the map with their transition, the custom map over the scene, and
-// acting on the item the player confirms. The modes still to come (target, museum) do nothing
-// and answer false.
+// entering the title and the map with their transition, the card choice and the custom map over
+// the scene, and acting on the item the player confirms. The mode still to come (the museum)
+// does nothing and answers false.
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "settings/configuration.h"
@@ -136,30 +136,6 @@ bool CGVXXCoreBasic::ClosePlace() {
   return true;
 }
 
-bool CGVXXCoreBasic::CustomMapKeepsFlags() {
-  return GetConfigInt(GetConfiguration().FindSection(u"custom map phase"), u"no store flag") != 0;
-}
-
-bool CGVXXCoreBasic::BeginCustomMap() {
-  const bool keepFlags = CustomMapKeepsFlags();
-  if (!keepFlags) StorePlayFlagsForDecision();
-  if (!customMapView.Open()) {
-    if (!keepFlags) RestorePlayFlags();
-    GetSystemParameter().coreMode = kModeScript;
-    return false;
-  }
-  customMapView.Draw(frameSurface, 0, 0);
-  PresentFrame();
-  return true;
-}
-
-bool CGVXXCoreBasic::StepCustomMap() {
-  if (ConfirmTakenBeforeView()) return true;
-  if (!customMapView.Decide()) return false;
-  EndViewDecision(!CustomMapKeepsFlags());
-  return true;
-}
-
 bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
   bool opened = false;
   const char16_t* failure = nullptr;
@@ -184,8 +160,26 @@ bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
   return false;
 }
 
-bool CGVXXCoreBasic::BeginTarget() { return false; }
-bool CGVXXCoreBasic::StepTarget() { return false; }
+bool CGVXXCoreBasic::BeginTarget() {
+  return BeginDecisionView([this] { return targetView.Open(); }, [this](UDIB& frame) { targetView.Draw(frame); });
+}
+
+bool CGVXXCoreBasic::StepTarget() {
+  return StepDecisionView([this] { return targetView.Decide(); });
+}
+
+bool CGVXXCoreBasic::CustomMapKeepsFlags() {
+  return GetConfigInt(GetConfiguration().FindSection(u"custom map phase"), u"no store flag") != 0;
+}
+
+bool CGVXXCoreBasic::BeginCustomMap() {
+  return BeginDecisionView([this] { return customMapView.Open(); },
+                           [this](UDIB& frame) { customMapView.Draw(frame, 0, 0); }, CustomMapKeepsFlags());
+}
+
+bool CGVXXCoreBasic::StepCustomMap() {
+  return StepDecisionView([this] { return customMapView.Decide(); }, CustomMapKeepsFlags());
+}
 void CGVXXCoreBasic::OnReplayInput(int32_t /*input*/) {}
 bool CGVXXCoreBasic::ToggleViewerOption() { return false; }
 bool CGVXXCoreBasic::MuseumScrollBack(double /*amount*/) { return false; }

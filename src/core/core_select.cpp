@@ -1,5 +1,6 @@
-// The choice window seen from the core: entering it from the choice command, its confirm click,
-// the arrows that put the cursor on a choice, and the play-state word kept across the choice.
+// The choice window, the card choice and the custom map seen from the core: entering them, their
+// confirm click,
+// the arrows that put the cursor on a choice, and the play-state word kept across the decision.
 #include "core/gvxx_core_basic.h"
 #include "settings/game_window.h"
 #include "settings/play_flags.h"
@@ -29,24 +30,26 @@ void CGVXXCoreBasic::RestorePlayFlags() {
 void CGVXXCoreBasic::DrawModeView(UDIB& destination) {
   switch (GetSystemParameter().coreMode) {
     case kModeSelect: selectWindow.Draw(destination); break;
+    case kModeTarget: targetView.Draw(destination); break;
     case kModeCustomMap: customMapView.Draw(destination, 0, 0); break;
     default: break;
   }
 }
 
-bool CGVXXCoreBasic::BeginSelect() {
-  StorePlayFlagsForDecision();
-  if (!selectWindow.Open()) {
-    RestorePlayFlags();
+bool CGVXXCoreBasic::BeginDecisionView(const std::function<bool()>& open,
+                                       const std::function<void(UDIB&)>& draw, bool keepFlags) {
+  if (!keepFlags) StorePlayFlagsForDecision();
+  if (!open()) {
+    if (!keepFlags) RestorePlayFlags();
     GetSystemParameter().coreMode = kModeScript;
     return false;
   }
-  selectWindow.Draw(frameSurface);
+  draw(frameSurface);
   PresentFrame();
   return true;
 }
 
-bool CGVXXCoreBasic::ConfirmTakenBeforeView() {
+bool CGVXXCoreBasic::StepDecisionView(const std::function<bool()>& decide, bool keepFlags) {
   if (ScreenOpen()) {
     OnSystemScreenResult(0);
     return true;
@@ -59,11 +62,8 @@ bool CGVXXCoreBasic::ConfirmTakenBeforeView() {
     FireSystemButton();
     return true;
   }
-  return false;
-}
-
-void CGVXXCoreBasic::EndViewDecision(bool restoreFlags) {
-  if (restoreFlags) RestorePlayFlags();
+  if (!decide()) return false;
+  if (!keepFlags) RestorePlayFlags();
   hoveredButton = -1;
   CSystemParameter& sp = GetSystemParameter();
   sp.coreMode = kModeScript;
@@ -71,13 +71,15 @@ void CGVXXCoreBasic::EndViewDecision(bool restoreFlags) {
   sp.mouseX = -1;
   sp.mouseY = -1;
   windowManager.UpdateButtonsAll(frameSurface, backSurface);
+  return true;
+}
+
+bool CGVXXCoreBasic::BeginSelect() {
+  return BeginDecisionView([this] { return selectWindow.Open(); }, [this](UDIB& frame) { selectWindow.Draw(frame); });
 }
 
 bool CGVXXCoreBasic::StepSelect() {
-  if (ConfirmTakenBeforeView()) return true;
-  if (!selectWindow.Decide()) return false;
-  EndViewDecision(true);
-  return true;
+  return StepDecisionView([this] { return selectWindow.Decide(); });
 }
 
 bool CGVXXCoreBasic::SelectPointToItem(int32_t which) {

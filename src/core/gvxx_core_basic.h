@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "graphics/dib.h"
 #include "modes/custom_map.h"
 #include "modes/map_mode.h"
+#include "modes/target.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -72,6 +74,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool Init() override;
   void Release() override;
   void Update() override;
+  uint32_t NextFrameDelay() override;
+  // What the next pass has to do by time; only a click wait with no screen open rests between
+  // its timed steps, every other state steps on every frame.
+  void AddFrameDue(platform::FrameDue& due);
   void Present(UDIB* surface) override;
   // Hands a surface to the main window's present operation (an 8-bit one without pixels).
   void PresentToWindow(const UDIB& surface);
@@ -198,6 +204,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
   CMapMode& GetMapMode() { return mapMode; }
+  UTarget& GetTargetView() { return targetView; }
   UCustomMap& GetCustomMap() { return customMapView; }
 
  protected:
@@ -239,19 +246,21 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
   // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
   void StorePlayFlagsForDecision();
+  // The choice window, the card choice or the custom map opens (after the word is stored) and is
+  // drawn over the frame; when it cannot, the word comes back and the script goes on. With
+  // keepFlags (the custom map's "no store flag") the word is neither stored nor restored.
+  bool BeginDecisionView(const std::function<bool()>& open, const std::function<void(UDIB&)>& draw,
+                         bool keepFlags = false);
+  // The confirm click in one of those views: the open screen, hidden windows and a system button
+  // come first, then the view decides; a decision returns to the script.
+  bool StepDecisionView(const std::function<bool()>& decide, bool keepFlags = false);
+  // The custom map's "no store flag".
+  static bool CustomMapKeepsFlags();
   // Begins the target, the map or the custom map; when it cannot open, says so in a message box
   // and goes back to the script.
   bool EnterDecisionMode(int32_t mode);
   void RestorePlayFlags();
-  // The confirm click in a choice-like view (the choice window, the target, the custom map),
-  // before the view is asked: true when an open screen, hidden windows or a system button took it.
-  bool ConfirmTakenBeforeView();
-  // After the view has decided: the word comes back (unless the view keeps it), the script
-  // goes on and the next hover is found afresh.
-  void EndViewDecision(bool restoreFlags);
-  // The custom map's "no store flag": the play-state word is neither stored nor restored.
-  static bool CustomMapKeepsFlags();
-  // The view of the current mode (the choice window in Select, the custom map) over the frame.
+  // The view of the current mode (the choice window in Select) over the frame.
   void DrawModeView(UDIB& destination);
   // The extra mode that runs in the current CoreMode (the title in Title), or null.
   IExtraSystemMode* CurrentExtraMode();
@@ -311,6 +320,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
   USelect selectWindow;
+  UTarget targetView;
   UCustomMap customMapView;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;

@@ -1,8 +1,9 @@
-// The sample story's way home played with the mouse on the headless display: the custom map's
-// button under the cursor lights in the frame and a click on it takes the story down its road,
-// the town map lights the place under the cursor and opens it onto its event icon, whose click
-// tells of that event; a slot saved on either through the save screen, loaded later through the
-// load screen, opens it again, and the other decision then takes the other road.
+// The sample story's way home, after its card choice, played with the mouse on the headless
+// display: the custom map's button under the cursor lights in the frame and a click on it takes
+// the story down its road, the town map lights the place under the cursor and opens it onto its
+// event icon, whose click tells of that event; a slot saved on either through the save screen,
+// loaded later through the load screen, opens it again, and the other decision then takes the
+// other road.
 #include <gtest/gtest.h>
 
 #include "sample_story_fixture.h"
@@ -36,14 +37,20 @@ class TownRun : public e2e::SampleStoryTest {
     at[from - 5] = [this] { MoveTo(400, 540); };
     for (int i = 0; i < clicks; ++i) at[from + 40 * i] = [this] { Click(); };
   }
-  // The prologue and the demo up to the choice, its second road ("left") and its message, and the
-  // street's question: the custom map is open from pass kCustomMapOpen.
-  static constexpr int kCustomMapOpen = 630;
+  // The prologue and the demo up to the choice, its second road ("left") and its message, the
+  // card choice (the moon, then "ok") and its message, and the street's question: the custom
+  // map is open from pass kCustomMapOpen.
+  static constexpr int kCustomMapOpen = 1390;
   void ReadToTheCustomMap(std::map<int, std::function<void()>>& at) {
     ClickOn(at, 50, 10);
-    at[450] = [this] { MoveTo(400, 266); };
-    at[460] = [this] { Click(); };
-    ClickOn(at, 500, 4);
+    at[455] = [this] { MoveTo(400, 266); };
+    for (int pass : {470, 540, 580, 650, 700}) at[pass] = [this] { Click(); };
+    const SampleCard& moon = SampleCards()[1];
+    at[710] = [this, &moon] { MoveTo(moon.x + kSampleCardWidth / 2, moon.y + kSampleCardHeight / 2); };
+    at[950] = [this] { Click(); };
+    at[1200] = [this] { MoveTo(SampleCardButton(true)); };
+    at[1220] = [this] { Click(); };
+    ClickOn(at, 1260, 4);
   }
   // A save through the save screen into slot `slot` at `pass`, back to the game 30 passes later.
   void SaveAt(std::map<int, std::function<void()>>& at, int pass, std::size_t slot) {

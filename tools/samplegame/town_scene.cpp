@@ -1,4 +1,4 @@
-// The sample game's way home, label "town": after either road of the choice the street shows
+// The sample game's way home, label "town": after the card choice the street shows
 // the custom map's two button layers and asks where to stop; the button clicked sets "#spot" and
 // the story says where the player rested. Then the town map opens: an event icon clicked sets
 // "#event" and the story tells of it, "next time" leaves it at -1 and the story says so.
