@@ -1,0 +1,3 @@
+#include "tools/samplegame/museum_viewers.h"
+
+bool AddMuseumViewers(SampleGame&) { return true; }
