@@ -148,6 +148,19 @@ class CMuseumMode : public IExtraSystemMode {
   std::vector<std::pair<int32_t, int32_t>> characters;
 };
 
+// One layer of a thumbnail's scene.
+struct ThumbnailLayer {
+  int32_t type;
+  std::u16string name;
+  int32_t x, y;
+};
+// The layers of a picture description: the background (of firstType) before the first comma,
+// then the items after it, each plain or in double quotes; a standing picture (its name begins
+// with the bust prefix) carries its place after commas, and a name whose trailing digits follow
+// a c (one in the first place too) is a cut-in.
+std::vector<ThumbnailLayer> ThumbnailLayers(std::u16string_view description, int32_t firstType,
+                                            std::u16string_view bustPrefix);
+
 // The page's strip name from the layout's "thumbnail name": the text with its one integer
 // conversion (%d, %i or %u, with flags and a width of at most two digits; "%%" is a percent
 // sign) filled with the page number. False for a text with no such conversion, with more than

@@ -44,16 +44,9 @@ int32_t LeadingInt(std::u16string_view text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-struct ThumbnailLayer {
-  int32_t type;
-  std::u16string name;
-  int32_t x, y;
-};
+}  // namespace
 
-// The layers of a picture description: the background before the first comma, then the items
-// after it, each plain or in double quotes; a standing picture (its name begins with the bust
-// prefix) carries its place after commas, a name whose trailing digits follow a c is a cut-in.
-std::vector<ThumbnailLayer> DescribedLayers(std::u16string_view text, int32_t firstType, std::u16string_view bustPrefix) {
+std::vector<ThumbnailLayer> ThumbnailLayers(std::u16string_view text, int32_t firstType, std::u16string_view bustPrefix) {
   std::vector<ThumbnailLayer> layers;
   const std::size_t first = text.find(u',');
   layers.push_back({firstType, std::u16string(text.substr(0, first)), 0, 0});
@@ -90,6 +83,8 @@ std::vector<ThumbnailLayer> DescribedLayers(std::u16string_view text, int32_t fi
   return layers;
 }
 
+namespace {
+
 // The scene of thumbnail i of the page: a CG group's first entry (complete or not), or the
 // picture of a scene item's first record; false when there is none.
 bool ThumbnailScene(bool cg, int32_t page, int32_t i, std::u16string_view bustPrefix, std::vector<ThumbnailLayer>& out) {
@@ -100,14 +95,14 @@ bool ThumbnailScene(bool cg, int32_t page, int32_t i, std::u16string_view bustPr
     std::u16string description = sp.gallery.ImageName(entry->images[0]);
     for (std::size_t k = 1; k < entry->images.size(); ++k) description += u",\"" + sp.gallery.ImageName(entry->images[k]) + u"\"";
     // The variations would be layers of types 5 and up, of which the layer manager makes nothing.
-    out = DescribedLayers(description, entry->kind ? kKindBackground : kBackground, bustPrefix);
+    out = ThumbnailLayers(description, entry->kind ? kKindBackground : kBackground, bustPrefix);
     return true;
   }
   int32_t count = 0;
   std::u16string picture;
   const int32_t first = sp.sceneList.GetItem(page, i, count);
   if (first < 0 || sp.sceneList.GetRecord(first, nullptr, &picture) < 0 || picture.empty()) return false;
-  out = DescribedLayers(picture, kBackground, bustPrefix);
+  out = ThumbnailLayers(picture, kBackground, bustPrefix);
   return true;
 }
 
