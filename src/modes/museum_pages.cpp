@@ -349,7 +349,8 @@ void CMuseumMode::DrawThumbnailNumbers(UDIB& target, int32_t i) {
   if (!thumbNumber.pixels || thumbNumber.frameCount == 0) return;
   uint32_t entries = 0;
   const uint32_t complete = GetSystemParameter().gallery.CountComplete(page, i, entries);
-  auto [x, y] = thumbPositions[static_cast<std::size_t>(i)];
+  int32_t x = thumbPositions[static_cast<std::size_t>(i)].first;
+  const int32_t y = thumbPositions[static_cast<std::size_t>(i)].second;
   uint32_t last = 0;
   auto digits = [&](uint32_t value) {
     do {
