@@ -18,6 +18,7 @@
 
 class ConfigSection;
 class IGVXXObjectBasic;
+struct WearEntry;
 
 class CBUViewWindow {
  public:
@@ -105,23 +106,27 @@ class CBUViewWindow {
  private:
   void ReadLayout();
   void ResetRows();
+  // Makes order position k the edited character; -1 (or any invalid position) edits nobody.
   bool Edit(int32_t position);
   void ShowPicture();
   void HideRow(std::size_t position);
   void LayOut(OptionSetting& setting, int32_t count, const Layout& layout) const;
-  void ChangeOption(int s, int32_t o);
+  bool ChangeOption(int s, int32_t o);
   void ChooseWear();
-  void StoreLevel(int32_t digit, bool intoTable);
-  void PlaceEdited(bool animate);
   void ApplyPose();
-  int32_t HitTest(UDIB& frame);
+  void StoreLevel(int32_t digit, bool intoTable);
+  int32_t LevelOptionOfWear() const;
+  void PlaceEdited();
+  // The left edge of a picture of the width whose centre stands at share × half the game width.
+  int32_t PlaceX(float share, int32_t width) const;
+  int32_t HitTest();
   void DrawPanel(UDIB& frame);
-  void FullRedraw(UDIB& frame);
   bool Exists(const std::u16string& name) const;
-  std::u16string Pattern(int32_t level, int32_t variant, char16_t pose, bool withLevel) const;
+  std::u16string BodyName(int32_t level, int32_t variant, char16_t pose) const;
   char16_t PoseLetter() const;
   char16_t ViewLetter() const;
   int32_t WearNumber() const;
+  const WearEntry* Wear(int32_t wear) const;
   bool NudeWear() const;
   Row* Edited();
   const Row* Edited() const;
@@ -141,6 +146,7 @@ class CBUViewWindow {
   std::array<Layout, kSettings> layouts{};
   std::array<OptionSetting*, kSettings> active{};
   OptionSetting backgroundSetting;
+  int32_t backgroundCount = 0;
   std::vector<int32_t> levelTable;
   std::vector<Row> rows;
   std::vector<OrderEntry> order;
