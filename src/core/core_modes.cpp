@@ -193,16 +193,7 @@ void CGVXXCoreBasic::OnReplayInput(int32_t input) {
     }
     return;
   }
-  if (museumMode.Decide()) {
-    ReturnToTitle();
-    return;
-  }
-  // A viewer asks for the dress or the free-sight screen by its bits in the play-state word;
-  // the screen is opened for real, so that it draws, takes the input and closes.
-  if (IsScreenOpen(flags.current) && !screens.GetCurrent()) {
-    const uint32_t id = museumMode.TakeScreenRequest();
-    if (OpenSystemScreenFromPlay(static_cast<int32_t>(id)) != 0) museumMode.Invalidate();
-  }
+  if (museumMode.Decide()) ReturnToTitle();
 }
 
 void CGVXXCoreBasic::EndReplay() {

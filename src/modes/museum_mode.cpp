@@ -390,13 +390,6 @@ int32_t CMuseumMode::ToggleViewerOption() {
   return subPhase;
 }
 
-uint32_t CMuseumMode::TakeScreenRequest() {
-  PlayFlags& flags = Flags();
-  const uint32_t id = OpenScreenId(flags.current);
-  flags.current &= ~kPlayScreenMask;
-  return id;
-}
-
 void CMuseumMode::Invalidate() {
   if (!ViewerOpen()) {
     hovered = kItemSpent;

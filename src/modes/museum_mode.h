@@ -56,9 +56,6 @@ class CMuseumMode : public IExtraSystemMode {
   virtual int32_t GetSubPhase() const { return subPhase; }
   // After a scene replay: the scene page it was started from, drawn into the target.
   virtual bool ResumeAfterReplay(UDIB& target);
-  // The system screen a viewer asked for (its bits in PlayFlags without a screen open), taken
-  // back out of the word; 0 when none was asked for. The core opens it for real.
-  uint32_t TakeScreenRequest();
   // Something else drew over the frame (a screen, the hidden panel shown again): the open
   // viewer, or the museum's whole picture, is drawn again on the next update.
   void Invalidate();

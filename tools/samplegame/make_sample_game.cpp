@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
       {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
       {"title", AddTitle},
+      {"museum", AddMuseum},
       {"movies", AddMovies},
   };
   for (const Part& part : parts) {
