@@ -233,6 +233,19 @@ TEST_F(CoreMuseumTest, AnOpenSceneStartsItsReplayWhoseEndReturnsToTheScenePage) 
   NoBoxes();
 }
 
+TEST_F(CoreMuseumTest, ASceneWhoseLabelTheScriptLacksIsReportedAndTheMuseumStays) {
+  Start();
+  GetSystemParameter().sceneList.MarkSeen(u"scene02");
+  EnterScenes();
+  ClickAt(300 + 10, 100 + 10);
+  EXPECT_EQ(Mode(), kModeMuseum);
+  EXPECT_EQ(GetPlayFlags().current & kPlayReplay, 0u);
+  ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs.boxes[0].text, u"指定されたlabelは登録されていません : scene02\n");
+  Frame();
+  EXPECT_EQ(Mode(), kModeMuseum) << "the script does not run from its start as a replay";
+}
+
 TEST_F(CoreMuseumTest, ACgThumbnailOpensTheViewerWithoutTouchingTheCutInOption) {
   Start();
   GetSystemParameter().cutInEnabled = 0;
