@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modes/bu_view_window.h"
+#include "platform/keystate/scripted/scripted_key_state.h"
 #include "museum_viewer_fixture.h"
 #include "scene/bustup_object.h"
 #include "ui/screens/system_screen.h"
@@ -239,6 +240,17 @@ TEST_F(CoreBuViewerTest, PlacingMovesTheEditedCharacterAcrossTheRegion) {
   // The frame draws the pointer at the place.
   Frame();
   EXPECT_TRUE(Near(At(195 + 199, 485), 0xFF505050));
+  // Both buttons held drag the character from anywhere, in the frame they are pressed.
+  platform::ScriptedKeyState keys;
+  platform::SetKeyState(&keys);
+  keys.held = {platform::vk::kLButton, platform::vk::kRButton};
+  Cursor(100, 50);
+  Frame();
+  platform::SetKeyState(nullptr);
+  EXPECT_EQ(viewer.choice, CBUViewWindow::kPlace);
+  EXPECT_FLOAT_EQ(viewer.RowOf(2).position, -0.5f);
+  EXPECT_EQ(LayerOf(2)->object->GetX(), 200 - 50);
+  EXPECT_TRUE(Near(At(195 - 100, 485), 0xFFA0A0A0));
 }
 
 TEST_F(CoreBuViewerTest, ARegionNarrowerThanTwoPixelsPlacesNothing) {
