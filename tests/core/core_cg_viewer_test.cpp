@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
 #include "modes/cg_view_window.h"
-#include "resources/resource_manager.h"
-#include "scene/gvxx_object_manager_basic.h"
-#include "support/bmp_builder.h"
+#include "museum_viewer_fixture.h"
 #include "support/gallery_builder.h"
-#include "support/graphics_fixtures.h"
-
-using testing_support::At;
 
 namespace {
 
@@ -27,17 +21,7 @@ constexpr uint32_t kCut[] = {0xFF000020, 0xFF000060, 0xFF0000A0, 0xFF0000E0};
 constexpr uint32_t kExitColours[] = {0xFF202000, 0xFF606000};
 constexpr uint32_t Digit(int d) { return 0xFF000080u + (static_cast<uint32_t>(d) * 0x18u + 0x08u) * 0x10000u; }
 
-// The alpha blend of an opaque picture rounds each channel down a little.
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (a - e > 3 || e - a > 3)
-      return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-class CoreCgViewerTest : public CoreTest {
+class CoreCgViewerTest : public MuseumViewerTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
@@ -46,19 +30,7 @@ class CoreCgViewerTest : public CoreTest {
   void TearDown() override {
     GetSystemParameter().cutInEnabled = savedCutIn;
     GetSystemParameter().gallery = CCGGallery();
-    CoreTest::TearDown();
-    ResetResourceManagerForTesting();
-  }
-  void Picture(const std::string& name, const std::vector<uint8_t>& bmp) {
-    dir.WriteFile("graphics/system/" + name + ".bmp", bmp);
-  }
-  // A width x height picture of `colours.size()` frames stacked, each of one colour.
-  void Strip(const std::string& name, int width, int height, const std::vector<uint32_t>& colours) {
-    const int frames = static_cast<int>(colours.size());
-    std::vector<uint32_t> px;
-    for (int y = height * frames - 1; y >= 0; --y)
-      for (int x = 0; x < width; ++x) px.push_back(colours[static_cast<std::size_t>(y / height)]);
-    Picture(name, testing_support::MakeBmp32(width, height * frames, px));
+    MuseumViewerTest::TearDown();
   }
   void Start(const std::string& numbers = "number patterns=10\r\nfigures=2\r\n", int digitCells = 10) {
     Picture("cv_panel", testing_support::MakeBmp32(100, 40, kPanel));
@@ -74,14 +46,11 @@ class CoreCgViewerTest : public CoreTest {
     Picture("bg_a", testing_support::MakeBmp32(800, 600, kBgA));
     Picture("bg_c", testing_support::MakeBmp32(800, 600, kBgC));
     Picture("ev01c", testing_support::MakeBmp32(10, 10, kCutInPicture));
-    ResetResourceManagerForTesting();
-    StartCore(
+    StartViewerCore(
         "[cg viewer]\r\nbase=cv_panel\r\nhit table=cv_hit\r\nbust prefix=bu\r\npanel pos=600, 500\r\n"
         "prev arrow=cv_prev, 2, 0, 0\r\nnext arrow=cv_next, 2, 20, 0\r\ncut_in=cv_cut, 4, 40, 0\r\n"
         "exit=cv_exit, 2, 60, 0\r\nnumber=cv_digits\r\nnow cg no pos=85, 25\r\nnow cg no space=-5, 0\r\n"
         "all thumbs pos=85, 32\r\nall thumbs space=-5, 0\r\n" + numbers);
-    window.active = true;
-    frame.Create(800, 600, 0);
   }
   // Page 0: group 0 of three CGs (the middle one unseen), group 1 of one unseen CG.
   static void Gallery(const std::vector<std::u16string>& thirdImages = {u"bg_c", u"bu01a,120,40"}) {
@@ -98,20 +67,14 @@ class CoreCgViewerTest : public CoreTest {
     for (const std::u16string& n : names)
       if (n != u"bg_b") gallery.MarkSeen(n.c_str());
   }
-  static CGVXXObjectManagerBasic& Layers() { return *GetSystemParameter().objectManager; }
-  static void Cursor(int x, int y) {
-    GetSystemParameter().mouseX = x;
-    GetSystemParameter().mouseY = y;
-  }
   void Frame() { viewer.UpdateFrame(frame, frame); }
   int32_t Click(int32_t id) {
     viewer.choice = id;
     return viewer.ApplyChoice();
   }
-  uint32_t Px(int relX, int relY) const { return At(frame, kPanelX + relX, kPanelY + relY); }
+  uint32_t Px(int relX, int relY) const { return At(kPanelX + relX, kPanelY + relY); }
 
   CCGViewWindow viewer;
-  UDIB frame;
   uint8_t savedCutIn = 1;
 };
 
@@ -198,8 +161,8 @@ TEST_F(CoreCgViewerTest, TheFrameShowsTheSceneThePanelTheNumbersAndTheControlUnd
   ASSERT_TRUE(viewer.SetGroup(0, 0));
   Cursor(5, 5);  // outside the hit table: the next arrow lights
   Frame();
-  EXPECT_TRUE(Near(At(frame, 50, 50), kBgA));
-  EXPECT_TRUE(Near(At(frame, 5, 5), kCutInPicture));  // the cut-in over it
+  EXPECT_TRUE(Near(At(50, 50), kBgA));
+  EXPECT_TRUE(Near(At(5, 5), kCutInPicture));  // the cut-in over it
   EXPECT_TRUE(Near(Px(90, 10), kPanel));
   EXPECT_TRUE(Near(Px(5, 5), kPrev[0]));
   EXPECT_TRUE(Near(Px(25, 5), kNext[1]));
@@ -240,7 +203,7 @@ TEST_F(CoreCgViewerTest, AClickOutsideTheControlsShowsTheNextCgInTheFrame) {
   ASSERT_EQ(viewer.choice, CCGViewWindow::kNext);
   EXPECT_EQ(viewer.ApplyChoice(), CCGViewWindow::kNext);
   Frame();
-  EXPECT_TRUE(Near(At(frame, 300, 100), kBgC));
+  EXPECT_TRUE(Near(At(300, 100), kBgC));
   EXPECT_TRUE(Near(Px(85, 25), Digit(3)));
   // The panel itself is no control.
   Cursor(kPanelX + 90, kPanelY + 30);
@@ -259,7 +222,7 @@ TEST_F(CoreCgViewerTest, TheCutInSwitchShowsAndHidesTheCutInsAndChangesItsFrames
   Cursor(kPanelX + 90, kPanelY + 30);
   Frame();
   EXPECT_TRUE(Near(Px(45, 5), kCut[0]));
-  EXPECT_TRUE(Near(At(frame, 5, 5), kBgA));
+  EXPECT_TRUE(Near(At(5, 5), kBgA));
   Cursor(kPanelX + 45, kPanelY + 5);
   Frame();
   EXPECT_TRUE(Near(Px(45, 5), kCut[1]));
@@ -269,7 +232,7 @@ TEST_F(CoreCgViewerTest, TheCutInSwitchShowsAndHidesTheCutInsAndChangesItsFrames
   EXPECT_EQ(Layers().GetNode(1)->state, kLayerShown);
   Frame();
   EXPECT_TRUE(Near(Px(45, 5), kCut[3]));
-  EXPECT_TRUE(Near(At(frame, 5, 5), kCutInPicture));
+  EXPECT_TRUE(Near(At(5, 5), kCutInPicture));
   Cursor(kPanelX + 90, kPanelY + 30);
   Frame();
   EXPECT_TRUE(Near(Px(45, 5), kCut[2]));
