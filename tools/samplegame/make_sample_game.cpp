@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
       {"title", AddTitle},
       {"custom map", AddCustomMap},
       {"town map", AddTownMap},
+      {"museum", AddMuseum},
       {"movies", AddMovies},
   };
   for (const Part& part : parts) {
