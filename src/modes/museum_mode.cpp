@@ -366,18 +366,13 @@ void CMuseumMode::CloseCharacterViewer() {
   Flags().current &= ~kPlayReplay;
 }
 
-void CMuseumMode::ScrollBack(float step) {
-  if (subPhase == kCgPages && ViewerOpen()) {
-    cgViewer.choice = 1;
-    if (cgViewer.ApplyChoice() < 0) CloseCgViewer();
-  } else if (subPhase == kCharacters) {
-    buViewer.Scroll(step);
-  }
-}
+void CMuseumMode::ScrollBack(float step) { ScrollViewer(CCGViewWindow::kPrevious, step); }
 
-void CMuseumMode::ScrollForward(float step) {
+void CMuseumMode::ScrollForward(float step) { ScrollViewer(CCGViewWindow::kNext, step); }
+
+void CMuseumMode::ScrollViewer(int32_t cgChoice, float step) {
   if (subPhase == kCgPages && ViewerOpen()) {
-    cgViewer.choice = 2;
+    cgViewer.choice = cgChoice;
     if (cgViewer.ApplyChoice() < 0) CloseCgViewer();
   } else if (subPhase == kCharacters) {
     buViewer.Scroll(step);
@@ -385,8 +380,8 @@ void CMuseumMode::ScrollForward(float step) {
 }
 
 int32_t CMuseumMode::ToggleViewerOption() {
-  if (subPhase == kCgPages) cgViewer.choice = 3;
-  else if (subPhase == kCharacters) buViewer.choice = 1;
+  if (subPhase == kCgPages) cgViewer.choice = CCGViewWindow::kCutIn;
+  else if (subPhase == kCharacters) buViewer.choice = CBUViewWindow::kModeIcon;
   return subPhase;
 }
 
@@ -395,8 +390,8 @@ void CMuseumMode::Invalidate() {
     hovered = kItemSpent;
     return;
   }
-  if (subPhase == kCgPages) cgViewer.choice = -2;
-  else if (subPhase == kCharacters) buViewer.choice = -2;
+  if (subPhase == kCgPages) cgViewer.choice = CCGViewWindow::kRedraw;
+  else if (subPhase == kCharacters) buViewer.choice = CBUViewWindow::kRedraw;
 }
 
 bool CMuseumMode::ResumeAfterReplay(UDIB& target) {

@@ -95,6 +95,8 @@ class CMuseumMode : public IExtraSystemMode {
   void SetVolume(float x);
   void CharacterAction(int32_t id);
   void CloseCharacterViewer();
+  // A wheel step: the CG viewer's previous or next, or the standing-picture viewer's zoom.
+  void ScrollViewer(int32_t cgChoice, float step);
 
   // The CG and scene pages (museum_pages.cpp).
   void LoadPages(const ConfigSection* section);

@@ -260,7 +260,11 @@ TEST_F(CoreMuseumTest, ACgThumbnailOpensTheViewerWithoutTouchingTheCutInOption) 
   EXPECT_EQ(GetSystemParameter().cutInEnabled, 0);
   Frame();
   EXPECT_TRUE(Near(FrameAt(400, 300), 0xFF00FF00u)) << "the viewer shows the CG";
-  // The group's only CG: the next click closes the viewer and shows the page again.
+  // The group's only CG: the wheel forward closes the viewer, and so does a click on the next.
+  core->PushButton(kKeyPageDown);
+  EXPECT_EQ(GetPlayFlags().current & kPlayReplay, 0u);
+  ClickAt(100 + 10, 100 + 10);
+  ASSERT_NE(GetPlayFlags().current & kPlayReplay, 0u);
   ClickAt(400, 300);
   EXPECT_EQ(GetPlayFlags().current & kPlayReplay, 0u);
   Frame();
