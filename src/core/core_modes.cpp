@@ -1,7 +1,7 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
-// entering the title, the map and the museum with their transition, acting on the item the
-// player confirms, and the museum's scene replay and its return. The modes still to come
-// (target, custom map) do nothing and answer false.
+// entering the title, the map and the museum with their transition, the card choice over the
+// scene, acting on the item the player confirms, and the museum's scene replay and its return.
+// The mode still to come (custom map) does nothing and answers false.
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "settings/play_flags.h"
@@ -161,9 +161,15 @@ bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
   return false;
 }
 
-bool CGVXXCoreBasic::BeginTarget() { return false; }
+bool CGVXXCoreBasic::BeginTarget() {
+  return BeginDecisionView([this] { return targetView.Open(); }, [this](UDIB& frame) { targetView.Draw(frame); });
+}
+
+bool CGVXXCoreBasic::StepTarget() {
+  return StepDecisionView([this] { return targetView.Decide(); });
+}
+
 bool CGVXXCoreBasic::BeginCustomMap() { return false; }
-bool CGVXXCoreBasic::StepTarget() { return false; }
 bool CGVXXCoreBasic::StepCustomMap() { return false; }
 
 bool CGVXXCoreBasic::BeginMuseum() {
