@@ -30,8 +30,9 @@ void ShowFrame(UDIB& picture, uint32_t n) {
   if (n < picture.frameCount && picture.frame != n) picture.SelectFrame(n);
 }
 
+// A picture that did not load draws nothing; a composition draws its layers.
 void DrawOwn(UDIB& target, const UDIB& picture, int32_t mode = -1) {
-  if (picture.pixels) target.Blt(mode, 0, 0, picture, nullptr, 0);
+  if (picture.pixels || picture.childCount > 0) target.Blt(mode, 0, 0, picture, nullptr, 0);
 }
 
 PlayFlags& Flags() { return GetPlayFlags(); }
@@ -186,6 +187,10 @@ void CMuseumMode::Update(UDIB& frame) {
   }
   if ((subPhase == kCgPages || subPhase == kScenePages) && b >= 0 && b < kMaxThumbnails &&
       (static_cast<uint32_t>(b) >= thumbnailStrip.frameCount || !IsThumbnailOpen(b)))
+    b = kNoItem;
+  // A locked character is no item either: found here, it does not redraw the page every frame.
+  if (subPhase == kCharacters && b >= 0 && static_cast<std::size_t>(b) < characters.size() &&
+      characters[static_cast<std::size_t>(b)].second < 0)
     b = kNoItem;
   if (b == hovered) return;
   const int32_t before = hovered;
