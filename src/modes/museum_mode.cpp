@@ -30,8 +30,9 @@ void ShowFrame(UDIB& picture, uint32_t n) {
   if (n < picture.frameCount && picture.frame != n) picture.SelectFrame(n);
 }
 
+// A picture that did not load draws nothing; a composition draws its layers.
 void DrawOwn(UDIB& target, const UDIB& picture, int32_t mode = -1) {
-  if (picture.pixels) target.Blt(mode, 0, 0, picture, nullptr, 0);
+  if (picture.pixels || picture.childCount > 0) target.Blt(mode, 0, 0, picture, nullptr, 0);
 }
 
 PlayFlags& Flags() { return GetPlayFlags(); }
@@ -186,6 +187,10 @@ void CMuseumMode::Update(UDIB& frame) {
   }
   if ((subPhase == kCgPages || subPhase == kScenePages) && b >= 0 && b < kMaxThumbnails &&
       (static_cast<uint32_t>(b) >= thumbnailStrip.frameCount || !IsThumbnailOpen(b)))
+    b = kNoItem;
+  // A locked character is no item either: found here, it does not redraw the page every frame.
+  if (subPhase == kCharacters && b >= 0 && static_cast<std::size_t>(b) < characters.size() &&
+      characters[static_cast<std::size_t>(b)].second < 0)
     b = kNoItem;
   if (b == hovered) return;
   const int32_t before = hovered;
@@ -366,18 +371,13 @@ void CMuseumMode::CloseCharacterViewer() {
   Flags().current &= ~kPlayReplay;
 }
 
-void CMuseumMode::ScrollBack(float step) {
-  if (subPhase == kCgPages && ViewerOpen()) {
-    cgViewer.choice = 1;
-    if (cgViewer.ApplyChoice() < 0) CloseCgViewer();
-  } else if (subPhase == kCharacters) {
-    buViewer.Scroll(step);
-  }
-}
+void CMuseumMode::ScrollBack(float step) { ScrollViewer(CCGViewWindow::kPrevious, step); }
 
-void CMuseumMode::ScrollForward(float step) {
+void CMuseumMode::ScrollForward(float step) { ScrollViewer(CCGViewWindow::kNext, step); }
+
+void CMuseumMode::ScrollViewer(int32_t cgChoice, float step) {
   if (subPhase == kCgPages && ViewerOpen()) {
-    cgViewer.choice = 2;
+    cgViewer.choice = cgChoice;
     if (cgViewer.ApplyChoice() < 0) CloseCgViewer();
   } else if (subPhase == kCharacters) {
     buViewer.Scroll(step);
@@ -385,8 +385,8 @@ void CMuseumMode::ScrollForward(float step) {
 }
 
 int32_t CMuseumMode::ToggleViewerOption() {
-  if (subPhase == kCgPages) cgViewer.choice = 3;
-  else if (subPhase == kCharacters) buViewer.choice = 1;
+  if (subPhase == kCgPages) cgViewer.choice = CCGViewWindow::kCutIn;
+  else if (subPhase == kCharacters) buViewer.choice = CBUViewWindow::kModeIcon;
   return subPhase;
 }
 
@@ -395,8 +395,8 @@ void CMuseumMode::Invalidate() {
     hovered = kItemSpent;
     return;
   }
-  if (subPhase == kCgPages) cgViewer.choice = -2;
-  else if (subPhase == kCharacters) buViewer.choice = -2;
+  if (subPhase == kCgPages) cgViewer.choice = CCGViewWindow::kRedraw;
+  else if (subPhase == kCharacters) buViewer.choice = CBUViewWindow::kRedraw;
 }
 
 bool CMuseumMode::ResumeAfterReplay(UDIB& target) {

@@ -95,6 +95,8 @@ class CMuseumMode : public IExtraSystemMode {
   void SetVolume(float x);
   void CharacterAction(int32_t id);
   void CloseCharacterViewer();
+  // A wheel step: the CG viewer's previous or next, or the standing-picture viewer's zoom.
+  void ScrollViewer(int32_t cgChoice, float step);
 
   // The CG and scene pages (museum_pages.cpp).
   void LoadPages(const ConfigSection* section);
@@ -159,9 +161,9 @@ std::vector<ThumbnailLayer> ThumbnailLayers(std::u16string_view description, int
                                             std::u16string_view bustPrefix);
 
 // The page's strip name from the layout's "thumbnail name": the text with its one integer
-// conversion (%d, %i or %u, with flags and a width of at most two digits; "%%" is a percent
-// sign) filled with the page number. False for a text with no such conversion, with more than
-// one, or with any other conversion.
+// conversion (%d, %i or %u, with the flags - + 0 and blank and a width of at most two digits;
+// "%%" is a percent sign) filled with the page number. False for a text with no such
+// conversion, with more than one, or with any other conversion.
 bool FormatThumbnailName(std::u16string_view pattern, int32_t page, std::u16string& out);
 // Whether a name may stand for a file inside the cache folder: not empty, no folder separator,
 // no drive colon, not "." or "..".

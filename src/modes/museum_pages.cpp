@@ -144,7 +144,7 @@ bool FormatThumbnailName(std::u16string_view pattern, int32_t page, std::u16stri
     }
     std::u16string spec = u"%";
     std::size_t j = i + 1;
-    while (j < pattern.size() && std::u16string_view(u"-+ 0#").find(pattern[j]) != std::u16string_view::npos)
+    while (j < pattern.size() && std::u16string_view(u"-+ 0").find(pattern[j]) != std::u16string_view::npos)
       spec += pattern[j++];
     std::size_t width = 0;
     while (j < pattern.size() && IsDigit(pattern[j]) && width < 3) {
@@ -245,7 +245,9 @@ void CMuseumMode::LoadStrip(int32_t n) {
     stripSource = StripSource::kCache;
   } else if (n > 0 && RenderStrip(n, thumbnailStrip)) {
     stripSource = StripSource::kRendered;
-    // A cache that cannot be written is only slower next time.
+    // A cache that cannot be written is only slower next time; the old key goes first, so that
+    // a strip left half written never counts as up to date.
+    if (cacheable) platform::files::DeleteFile(KeyPath(path));
     if (cacheable && WriteBitmapFile(path, thumbnailStrip)) {
       const std::string bytes(key.begin(), key.end());
       if (!platform::files::WriteFileDurable(KeyPath(path), bytes.data(), bytes.size()))

@@ -356,6 +356,33 @@ TEST_F(CoreBuViewerTest, TheModeIconOpensTheDressScreenThroughTheCore) {
   EXPECT_EQ(viewer.choice, CBUViewWindow::kRedraw);
 }
 
+TEST_F(CoreBuViewerTest, TheZoomControlTakesItsIdsAndTheWheelMovesOnlyInFreeSightMode) {
+  Strip("fs_hip", 20, 20, {0xFF204020, 0xFF40A040, 0xFF60F060, 0xFFF0F0F0});
+  Start("enable view control=1\r\n[free-sight screen]\r\nmeter region=760, 100, 780, 300\r\n"
+        "hip button=fs_hip, 4, 500, 300\r\n");
+  CSystemParameter& sp = GetSystemParameter();
+  ASSERT_TRUE(viewer.Open(2, 4));
+  Cursor(510, 310);
+  Frame();
+  EXPECT_EQ(viewer.choice, CBUViewWindow::kViewControlBase + CFreeSightControl::kHip);
+  EXPECT_EQ(viewer.ApplyChoice(), 0);
+  EXPECT_EQ(sp.freeSightView, CFreeSightControl::kHip);
+  EXPECT_EQ(viewer.choice, CBUViewWindow::kRedraw);
+
+  sp.freeSightEnabled = 0;
+  sp.freeSightPosition = 0.5f;
+  viewer.choice = 0;
+  viewer.Scroll(0.25f);
+  EXPECT_EQ(sp.freeSightPosition, 0.5f);
+  EXPECT_EQ(viewer.choice, 0);
+  sp.freeSightEnabled = 1;
+  viewer.Scroll(0.25f);
+  EXPECT_FLOAT_EQ(sp.freeSightPosition, 0.75f);
+  EXPECT_EQ(viewer.choice, CBUViewWindow::kRedraw);
+  sp.freeSightEnabled = 0;
+  sp.freeSightPosition = 0;
+}
+
 TEST_F(CoreBuViewerTest, ARepeatOfZeroLeavesAGridWithoutOptions) {
   Start({}, "0");
   ASSERT_TRUE(viewer.Open(-1, 0));

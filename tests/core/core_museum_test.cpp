@@ -3,7 +3,7 @@
 // once into the cache folder and reads them back afterwards (again when a source picture
 // changes), without unlocking a costume or marking a CG seen; a click on an open scene starts
 // its replay, whose end returns to the scene page; a CG thumbnail opens the viewer without
-// touching the player's cut-in option.
+// touching the player's cut-in option, and the cancel input hides and shows its panel.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -260,7 +260,19 @@ TEST_F(CoreMuseumTest, ACgThumbnailOpensTheViewerWithoutTouchingTheCutInOption) 
   EXPECT_EQ(GetSystemParameter().cutInEnabled, 0);
   Frame();
   EXPECT_TRUE(Near(FrameAt(400, 300), 0xFF00FF00u)) << "the viewer shows the CG";
-  // The group's only CG: the next click closes the viewer and shows the page again.
+  // The cancel input hides the viewer's panel and shows it again.
+  core->PushButton(kKeyCancel);
+  EXPECT_NE(GetPlayFlags().current & kPlayWindowsHidden, 0u);
+  Frame();
+  core->PushButton(kKeyCancel);
+  EXPECT_EQ(GetPlayFlags().current & kPlayWindowsHidden, 0u);
+  Frame();
+  EXPECT_NE(GetPlayFlags().current & kPlayReplay, 0u);
+  // The group's only CG: the wheel forward closes the viewer, and so does a click on the next.
+  core->PushButton(kKeyPageDown);
+  EXPECT_EQ(GetPlayFlags().current & kPlayReplay, 0u);
+  ClickAt(100 + 10, 100 + 10);
+  ASSERT_NE(GetPlayFlags().current & kPlayReplay, 0u);
   ClickAt(400, 300);
   EXPECT_EQ(GetPlayFlags().current & kPlayReplay, 0u);
   Frame();

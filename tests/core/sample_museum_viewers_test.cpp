@@ -71,9 +71,10 @@ TEST_F(SampleMuseumViewersTest, TheStandingPictureViewerShowsTheListsCharacterAn
   GetSystemParameter().coreMode = kModeMuseum;
   CBUViewWindow viewer;
   ASSERT_TRUE(viewer.Open(0, 0));
-  EXPECT_EQ(viewer.PictureName(), u"bu01u0000a01");
+  EXPECT_EQ(viewer.PictureName(), u"bu01u0000a");
   ASSERT_NE(Layers().GetNode(1), nullptr);
-  EXPECT_EQ(Layers().GetNode(1)->name, u"bu01u0000a01");
+  EXPECT_EQ(Layers().GetNode(1)->name, u"bu01u0000a");
+  EXPECT_EQ(viewer.RowOf(0).flags, 0);
   const SampleViewerLayout& places = SampleViewerPlaces();
   struct Case {
     SamplePoint at;

@@ -319,7 +319,7 @@ TEST(MuseumLayout, TheThumbnailNameTakesExactlyOneIntegerConversion) {
       {u"cg%02d", true, u"cg07"},   {u"cg%d.bmp", true, u"cg7.bmp"}, {u"%%cg%i", true, u"%cg7"},
       {u"sc%-3u_", true, u"sc7  _"}, {u"cg", false, u""},           {u"cg%d%d", false, u""},
       {u"cg%s", false, u""},        {u"cg%n", false, u""},          {u"cg%ld", false, u""},
-      {u"cg%100d", false, u""},     {u"cg%", false, u""},           {u"cg%.2d", false, u""},
+      {u"cg%100d", false, u""},     {u"cg%", false, u""},           {u"cg%.2d", false, u""},     {u"cg%#d", false, u""},
   };
   for (const Case& c : cases) {
     std::u16string name;

@@ -27,7 +27,7 @@ constexpr int kBuControl = 40, kBuControlsY = 440;
 constexpr int kBuIconX = 420, kBuModeX = 470, kBuOrderX = 520, kBuExitX = 620;
 constexpr int kBuVisibility = 16, kOrderH = 18, kOrderStep = 22;
 constexpr int kRegionX = 100, kRegionY = 410, kRegionW = 600, kRegionH = 16, kPointerW = 10;
-constexpr int kCell = 18, kCellStep = 21, kGridX = 10, kGridY = 8, kCellsPerRow = 18;
+constexpr int kCell = 18, kCellStep = 21, kGridX = 10, kGridY = 8;
 
 // Segments a to g of each digit, as bits 0 to 6.
 constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};

@@ -94,10 +94,10 @@ bool AddStandingPictures(SampleGame& game) {
   ok = ok && game.WriteFile("graphics/bu01u0000am.bmp",
                             testing_support::MakeBmp8(kBodyWidth / 5, kBodyHeight / 5, mask, {0x000000, 0x000020}));
   ok = ok && game.WriteFile("bu.lst", std::string_view(
-                                          "; standing pictures offered by the museum's viewer\r\n"
+                                          "; pictures offered by the museum's viewer, shown as they are\r\n"
                                           "{\r\n"
-                                          "  { \"bu01u0000a01\" \"bu01m0000a01\" }\r\n"
-                                          "  { \"bu01d0000a01\" }\r\n"
+                                          "  { \"bu01u0000a\" \"bu01m0000a\" }\r\n"
+                                          "  { \"bu01d0000a\" }\r\n"
                                           "}\r\n"));
   // Slides a layer in from the left while it fades in, then keeps its last look.
   ok = ok && game.WriteFile("anm/bu_enter.anm", std::string_view(
