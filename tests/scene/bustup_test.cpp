@@ -429,6 +429,9 @@ TEST(SampleStandingPicturesTest, TheSampleGamesPicturesListAndAnimationLoad) {
   ASSERT_EQ(list.entries.size(), 1u);
   ASSERT_EQ(list.entries[0].size(), 2u);
   EXPECT_EQ(list.entries[0][0], (std::vector<std::u16string>{u"bu01u0000a", u"bu01m0000a"}));
+  // The museum's viewer shows each listed name as a picture of its own.
+  for (const BustupList::Group& group : list.entries[0])
+    for (const std::u16string& name : group) EXPECT_TRUE(HasGraphic(name));
 
   AnimationDefinition def;
   ASSERT_TRUE(def.Load(u"bu_enter", 0));
