@@ -303,8 +303,8 @@ TEST_F(CoreTest, UpdateOrderARunningTransitionEndsThePassBeforeWaitsAndTheMode) 
   probe.reset();
 }
 
-// After a pass the core says when the next one has work to do: a click wait rests until its
-// earliest timed step; every other state, and a click wait with anything untimed going on,
+// After a pass the core says when the next one has work to do: a click wait (or a choice) rests
+// until its earliest timed step; every other state, and a wait with anything untimed going on,
 // wants the next frame at once.
 TEST_F(CoreTest, TheNextFrameIsDueAtAClickWaitsEarliestTimedStepAndAtOnceOtherwise) {
   StartCore();
@@ -316,6 +316,7 @@ TEST_F(CoreTest, TheNextFrameIsDueAtAClickWaitsEarliestTimedStepAndAtOnceOtherwi
     uint32_t delay;
   } cases[] = {
       {"nothing timed", [] {}, platform::FrameDue::kNever},
+      {"a choice, nothing timed", [&] { p.coreMode = kModeSelect; }, platform::FrameDue::kNever},
       {"the cursor hides on the first millisecond past its delay", [&] {
          p.cursorHideMs = 2000;
          core->OnMouseMove(1, 1);
