@@ -298,7 +298,8 @@ uint32_t CGVXXCoreBasic::NextFrameDelay() {
 void CGVXXCoreBasic::AddFrameDue(platform::FrameDue& due) {
   const CSystemParameter& sp = Params();
   const uint32_t flags = GetPlayFlags().current;
-  if (movie || IsTransitionRunning() || sp.coreMode != kModeClickWait || ScreenOpen() || (flags & kPlaySkip) ||
+  const bool waiting = sp.coreMode == kModeClickWait || sp.coreMode == kModeSelect;
+  if (movie || IsTransitionRunning() || !waiting || ScreenOpen() || (flags & kPlaySkip) ||
       sp.voicePlaying || sp.voiceAdvanceMode == 1 || !messageVoices.empty() ||
       GetVoicePlayer().NeedsAttenuationUpdates()) {
     due.NextFrame();
@@ -309,7 +310,7 @@ void CGVXXCoreBasic::AddFrameDue(platform::FrameDue& due) {
     due.NextFrame();
   } else if (waitDeadline != kNoWait) {
     due.Past(waitDeadline);
-  } else if (sp.autoExMode && autoExRemaining != 0) {
+  } else if (sp.autoExMode && autoExRemaining != 0 && sp.coreMode == kModeClickWait) {
     // A paused countdown restarts from the last frame before it resumes: keep that frame close.
     if ((flags & 0xF1) == 0) due.Elapsed(autoExLastTime, autoExRemaining);
     else due.NextFrame();

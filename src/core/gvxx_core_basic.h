@@ -76,8 +76,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void Release() override;
   void Update() override;
   uint32_t NextFrameDelay() override;
-  // What the next pass has to do by time; only a click wait with no screen open rests between
-  // its timed steps, every other state steps on every frame.
+  // What the next pass has to do by time; only a click wait or a choice with no screen open
+  // rests between its timed steps, every other state steps on every frame.
   void AddFrameDue(platform::FrameDue& due);
   void Present(UDIB* surface) override;
   // Hands a surface to the main window's present operation (an 8-bit one without pixels).

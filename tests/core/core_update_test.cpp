@@ -1,6 +1,9 @@
 // One pass of the frame update: the cursor, the waits, the auto-ex countdown, the script step
-// and its failure, presenting, and the transitions that end at once.
+// and its failure, presenting, the transitions that end at once, and when the next pass is due.
+#include <functional>
+
 #include "core_fixture.h"
+#include "platform/clock/frame_due.h"
 #include "platform/events/virtual_keys.h"
 #include "platform/keystate/scripted/scripted_key_state.h"
 
@@ -298,4 +301,68 @@ TEST_F(CoreTest, UpdateOrderARunningTransitionEndsThePassBeforeWaitsAndTheMode) 
   }
   probe->Release();
   probe.reset();
+}
+
+// After a pass the core says when the next one has work to do: a click wait (or a choice) rests
+// until its earliest timed step; every other state, and a wait with anything untimed going on,
+// wants the next frame at once.
+TEST_F(CoreTest, TheNextFrameIsDueAtAClickWaitsEarliestTimedStepAndAtOnceOtherwise) {
+  StartCore();
+  CSystemParameter& p = GetSystemParameter();
+  const uint32_t now = clock.clock.Milliseconds();
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    uint32_t delay;
+  } cases[] = {
+      {"nothing timed", [] {}, platform::FrameDue::kNever},
+      {"a choice, nothing timed", [&] { p.coreMode = kModeSelect; }, platform::FrameDue::kNever},
+      {"the cursor hides on the first millisecond past its delay", [&] {
+         p.cursorHideMs = 2000;
+         core->OnMouseMove(1, 1);
+       }, 2001},
+      {"a timed wait (auto mode)", [&] { core->SetWaitDeadline(now + 500); }, 501},
+      {"the earlier of the two", [&] {
+         p.cursorHideMs = 2000;
+         core->OnMouseMove(1, 1);
+         core->SetWaitDeadline(now + 2500);
+       }, 2001},
+      {"a wait until idle", [&] { core->SetWaitDeadline(kWaitUntilIdle); }, 0},
+      {"the auto-ex countdown", [&] {
+         p.autoExMode = 1;
+         core->SetAutoEx(1000, now - 400);
+       }, 600},
+      {"a paused auto-ex countdown", [&] {
+         p.autoExMode = 1;
+         core->SetAutoEx(1000, now - 400);
+         GetPlayFlags().current = kPlayWindowsHidden;
+       }, 0},
+      {"skip", [] { GetPlayFlags().current = kPlaySkip; }, 0},
+      {"a screen open", [] { GetPlayFlags().current = kScreenConfig; }, 0},
+      {"a voice playing", [&] { p.voicePlaying = 1; }, 0},
+      {"a message's voice to wait for", [&] { core->MessageVoices().push_back(0x3130); }, 0},
+      {"typing", [&] { p.coreMode = kModeMessage; }, 0},
+      {"script", [&] { p.coreMode = kModeScript; }, 0},
+      {"a timed wait command", [&] {
+         p.coreMode = kModeWait;
+         core->SetWaitDeadline(now + 500);
+       }, 0},
+      {"the title", [&] { p.coreMode = kModeTitle; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p.coreMode = kModeClickWait;
+    p.autoExMode = 0;
+    p.voicePlaying = 0;
+    GetPlayFlags().current = 0;
+    core->SetWaitDeadline(kNoWait);
+    core->SetAutoEx(0, 0);
+    core->MessageVoices().clear();
+    p.cursorHideMs = 0;  // a hide deadline left from a case before counts no more
+    c.set();
+    platform::FrameDue due(now);
+    core->AddFrameDue(due);
+    EXPECT_EQ(due.Delay(), c.delay);
+    EXPECT_EQ(core->NextFrameDelay(), c.delay);
+  }
 }

@@ -1,6 +1,8 @@
-// Single instance: the lock file named by a hash, the second copy's raise request, release at
-// the end of the holder, and the in-process backend the application tests use.
+// Single instance: the lock file named by a hash, the second copy's raise request (and the
+// descriptor the main loop waits on for it), release at the end of the holder, and the
+// in-process backend the application tests use.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <filesystem>
 
@@ -19,10 +21,18 @@ TEST(FlockSingleInstance, SecondCopyAsksTheFirstToRaiseAndEnds) {
   first.Poll();
   EXPECT_EQ(raised, 0);
 
+  // The main loop sleeps on the holder's descriptor: readable only once a request waits.
+  const int descriptor = first.WaitDescriptor();
+  ASSERT_GE(descriptor, 0);
+  pollfd waiting{descriptor, POLLIN, 0};
+  EXPECT_EQ(poll(&waiting, 1, 0), 0);
+
   platform::FlockSingleInstance second(dir.Path());
   EXPECT_EQ(second.Acquire(u"GVXX_APP"), 1);
+  EXPECT_EQ(poll(&waiting, 1, 1000), 1);
   first.Poll();
   EXPECT_EQ(raised, 1);
+  EXPECT_EQ(poll(&waiting, 1, 0), 0) << "taken by Poll";
 
   // Another application id runs beside the first.
   platform::FlockSingleInstance other(dir.Path());
