@@ -443,7 +443,25 @@ struct BurnValue {
   }
 };
 constexpr blend_kernels::RowFn kBurnRow = WholeValueRowVec<BurnValue, blend_kernels::kBurn>;
+
+// Soft light from its table by three gathers of 8 entries, one per channel.
+struct SoftLightValue {
+  static T Of(T s, T d, const uint32_t*, const uint32_t*) {
+    const int* table = reinterpret_cast<const int*>(blend_kernels::SoftLightTable());
+    const T mask = V::Set32(0xFF);
+    auto channel = [&](T sc, T dc) {
+      return V::And(_mm256_i32gather_epi32(table, V::Or(V::Sll32<8>(V::And(sc, mask)), V::And(dc, mask)), 1), mask);
+    };
+    const T blue = channel(s, d);
+    const T green = channel(V::Srl32<8>(s), V::Srl32<8>(d));
+    const T red = channel(V::Srl32<16>(s), V::Srl32<16>(d));
+    return V::Or(V::Or(blue, V::Sll32<8>(green)), V::Sll32<16>(red));
+  }
+};
+constexpr blend_kernels::RowFn kSoftLightRow = WholeValueRowVec<SoftLightValue, blend_kernels::kSoftLight>;
 #else
+constexpr blend_kernels::RowFn kSoftLightRow =
+    WholeValueRowVec<TableValue<blend_kernels::kSoftLight>, blend_kernels::kSoftLight>;
 constexpr blend_kernels::RowFn kBurnRow = WholeValueRowVec<TableValue<blend_kernels::kBurn>, blend_kernels::kBurn>;
 #endif
 
@@ -492,7 +510,7 @@ constexpr blend_kernels::RowFn kVectorKernels[blend_kernels::kKernelCount] = {
     BlendedRowVec<ValueGrey, blend_kernels::kGrey>,
     BlendedRowVec<ValueScreen, blend_kernels::kScreenPlain>,
     MmxRowVec<false>,
-    WholeValueRowVec<TableValue<blend_kernels::kSoftLight>, blend_kernels::kSoftLight>,
+    kSoftLightRow,
     BlendedRowVec<ValueLinearLight, blend_kernels::kLinearLight>,
     BlendedRowVec<ValueMultiply, blend_kernels::kMultiply>,
     DarkenRowVec,
