@@ -29,11 +29,14 @@ std::vector<uint32_t> Picture(std::size_t n, uint32_t seed) {
   return v;
 }
 
-// Runs work once per iteration beside a memcpy of bytes, and reports their ratio.
-void Measure(benchmark::State& state, std::size_t bytes, const std::function<void()>& work) {
+// Runs work once per iteration beside a memcpy of bytes, and reports their ratio; prepare, when
+// given, runs first in each iteration and is not timed.
+void Measure(benchmark::State& state, std::size_t bytes, const std::function<void()>& work,
+             const std::function<void()>& prepare = {}) {
   std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
   Clock::duration spent{}, copied{};
   for (auto _ : state) {
+    if (prepare) prepare();
     const auto t0 = Clock::now();
     work();
     const auto t1 = Clock::now();
@@ -100,42 +103,48 @@ void Transition(benchmark::State& state, bool mmx, int32_t a, Step step) {
   BENCHMARK(BM_##name)
 
 GVXX_TRANSITION(Fade, false, 128, e.Fade(f.out.data(), f.from.data(), p));
+GVXX_TRANSITION(FadeMMX, true, 128, e.Fade(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(CrossFade, false, 128, e.CrossFade(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(CrossFadeMMX, true, 128, e.CrossFade(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(Blur, false, 255, e.Blur(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(Negate, false, 0, (void)p; e.Negate(f.out.data(), f.from.data()));
 GVXX_TRANSITION(Grayscale, false, 128, e.Grayscale(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(AddFade, false, 128, e.AddFade(f.out.data(), f.from.data(), f.to.data(), p));
+GVXX_TRANSITION(AddFadeMMX, true, 128, e.AddFade(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(SubtractFade, false, 128, e.SubtractFade(f.out.data(), f.from.data(), f.to.data(), p));
+GVXX_TRANSITION(SubtractFadeMMX, true, 128, e.SubtractFade(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(GridDissolve, false, 60, e.GridDissolve(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(RuleWipe, false, 128, e.RuleWipe(f.out.data(), f.from.data(), f.to.data(), f.rule.data(), p));
+GVXX_TRANSITION(RuleWipeMMX, true, 128, e.RuleWipe(f.out.data(), f.from.data(), f.to.data(), f.rule.data(), p));
 GVXX_TRANSITION(SoftRuleWipe, false, 128, e.SoftRuleWipe(f.out.data(), f.from.data(), f.to.data(), f.rule.data(), p));
 GVXX_TRANSITION(SoftRuleWipeMMX, true, 128, e.SoftRuleWipe(f.out.data(), f.from.data(), f.to.data(), f.rule.data(), p));
 GVXX_TRANSITION(StarWipe, false, 60, e.StarWipe(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(SwirlStarWipe, false, 60, e.SwirlStarWipe(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(ShakeXY, false, 100, e.ShakeXY(f.out.data(), f.from.data(), p));
+GVXX_TRANSITION(ShakeX, false, 100, e.ShakeX(f.out.data(), f.from.data(), p));
+GVXX_TRANSITION(ShakeY, false, 100, e.ShakeY(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(Rotate, false, 100, e.Rotate(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(ZoomIn, false, 100, e.ZoomIn(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(ZoomFromCentre, false, 100, e.ZoomFromCentre(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(Mosaic, false, 100, e.Mosaic(f.out.data(), f.from.data(), p));
 GVXX_TRANSITION(VerticalBlinds, false, 100, e.VerticalBlinds(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(BlindsUp, false, 100, e.BlindsUp(f.out.data(), f.from.data(), f.to.data(), p));
+GVXX_TRANSITION(BlindsDown, false, 100, e.BlindsDown(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(DitherDissolve, false, 100, e.DitherDissolve(f.out.data(), f.from.data(), f.to.data(), p));
 GVXX_TRANSITION(MagnifyFade, false, 100, e.MagnifyFade(f.out.data(), f.from.data(), f.rule.data(), p));
 GVXX_TRANSITION(MagnifyFadeMMX, true, 100, e.MagnifyFade(f.out.data(), f.from.data(), f.rule.data(), p));
 GVXX_TRANSITION(TileFlip, false, 100, e.TileFlip(f.out.data(), f.from.data(), f.to.data(), p));
 
-// Each run first restores the frame (one memcpy of its bytes, so a ratio of 1 is that copy alone).
+// Each run first restores the frame, untimed, so that every filter starts from the same pixels.
 void Filter(benchmark::State& state, int32_t kind, int32_t p1, int32_t p2, bool mmx) {
   UDIB frame;
   frame.Create(kW, kH, 0);
   const auto pixels = Picture(static_cast<std::size_t>(kW) * kH, 5);
   const bool previous = MmxAvailable;
   MmxAvailable = mmx;
-  Measure(state, pixels.size() * 4, [&] {
-    std::memcpy(frame.GetPixels32(), pixels.data(), pixels.size() * 4);
-    frame.ApplyFilter(kind, 0, 0, p1, p2);
-  });
+  Measure(
+      state, pixels.size() * 4, [&] { frame.ApplyFilter(kind, 0, 0, p1, p2); },
+      [&] { std::memcpy(frame.GetPixels32(), pixels.data(), pixels.size() * 4); });
   MmxAvailable = previous;
 }
 

@@ -1,8 +1,9 @@
 // Loads a story of 20000 messages stored inverted (the loader complements every byte and checks
-// the tables) beside a memcpy of the same bytes, and runs the fetch loop over arithmetic and
+// the tables) as a ratio to a memcpy of the same bytes, and runs the fetch loop over arithmetic and
 // over messages, counting instructions.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 
 using namespace testing_support;
 
+using Clock = std::chrono::steady_clock;
 constexpr int kMessages = 20000;
 constexpr int kLoopRounds = 100000;
 
@@ -51,27 +53,32 @@ std::vector<uint8_t> CountingLoop() {
   return b.Build();
 }
 
+// Each iteration loads the story and copies the same bytes with memcpy; "x memcpy" is the ratio
+// of the two times (the machines are shared and noisy, the ratio holds up where times do not).
 void BM_LoadInvertedStory(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = LargeStory();
+  std::vector<uint8_t> copy(bytes.size());
   platform::ScopedRecordingDialogs boxes;
+  Clock::duration loading{}, copying{};
   for (auto _ : state) {
-    CScript script;
-    benchmark::DoNotOptimize(script.InitFromImage(bytes.data(), bytes.size()));
+    const auto t0 = Clock::now();
+    {
+      CScript script;
+      benchmark::DoNotOptimize(script.InitFromImage(bytes.data(), bytes.size()));
+    }
+    const auto t1 = Clock::now();
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    loading += t1 - t0;
+    copying += t2 - t1;
   }
+  state.counters["x memcpy"] =
+      copying.count() > 0 ? static_cast<double>(loading.count()) / static_cast<double>(copying.count()) : 0;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_LoadInvertedStory)->Unit(benchmark::kMicrosecond);
-
-void BM_CopyStoryBytes(benchmark::State& state) {
-  const std::vector<uint8_t>& bytes = LargeStory();
-  std::vector<uint8_t> out(bytes.size());
-  for (auto _ : state) {
-    std::memcpy(out.data(), bytes.data(), bytes.size());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_CopyStoryBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_FetchCountingLoop(benchmark::State& state) {
   const std::vector<uint8_t> bytes = CountingLoop();

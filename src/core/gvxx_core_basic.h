@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "core/script_commands.h"
 #include "graphics/dib.h"
 #include "modes/map_mode.h"
+#include "modes/target.h"
+#include "modes/museum_mode.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -71,6 +74,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool Init() override;
   void Release() override;
   void Update() override;
+  uint32_t NextFrameDelay() override;
+  // What the next pass has to do by time; only a click wait with no screen open rests between
+  // its timed steps, every other state steps on every frame.
+  void AddFrameDue(platform::FrameDue& due);
   void Present(UDIB* surface) override;
   // Hands a surface to the main window's present operation (an 8-bit one without pixels).
   void PresentToWindow(const UDIB& surface);
@@ -78,7 +85,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
   uint32_t PlayerInputCount() override { return playerInputs; }
-  void EndReplay() override {}
+  // The end of a scene replay (the script's scene command with a negative label, Backspace in a
+  // click wait): back to the museum when the replay was started there.
+  void EndReplay() override;
   // The script's end returns to the title; the play state can be reset as a whole. A screen
   // still open (the config screen's title button) ends with either, so that screens open again.
   virtual bool ReturnToTitle();
@@ -184,6 +193,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   virtual bool BeginMap();
   virtual bool BeginCustomMap();
   virtual bool BeginTitle();
+  // The museum, entered by the script's "museum" sub-command; left for the title.
+  virtual bool BeginMuseum();
+  // From a scene replay to the scene page it was started from.
+  virtual bool ReturnToMuseum();
   bool StepTarget() override;
   bool StepTitle() override;
   bool StepMap() override;
@@ -197,6 +210,8 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
   CMapMode& GetMapMode() { return mapMode; }
+  UTarget& GetTargetView() { return targetView; }
+  CMuseumMode& GetMuseumMode() { return museumMode; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -237,6 +252,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
   // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
   void StorePlayFlagsForDecision();
+  // The choice window or the card choice opens (after the word is stored) and is drawn over the
+  // frame; when it cannot, the word comes back and the script goes on.
+  bool BeginDecisionView(const std::function<bool()>& open, const std::function<void(UDIB&)>& draw);
+  // The confirm click in the choice window or the card choice: the open screen, hidden windows
+  // and a system button come first, then the view decides; a decision returns to the script.
+  bool StepDecisionView(const std::function<bool()>& decide);
   // Begins the target, the map or the custom map; when it cannot open, says so in a message box
   // and goes back to the script.
   bool EnterDecisionMode(int32_t mode);
@@ -248,6 +269,11 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The mode that draws its own picture behind a system screen and after it (the title and the
   // map), or null.
   IExtraSystemMode* BackdropMode();
+  // Opens a full-screen mode over a black background (open draws its first picture into the
+  // after-image surface); false, back in script mode, when it cannot open. FadeIntoMode then
+  // hides the windows and fades from the frame into that picture.
+  bool OpenFullScreenMode(int32_t mode, bool resetButtons, const std::function<bool(UDIB&)>& open);
+  void FadeIntoMode();
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
@@ -301,9 +327,11 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
   USelect selectWindow;
+  UTarget targetView;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
   CMapMode mapMode;
+  CMuseumMode museumMode;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;

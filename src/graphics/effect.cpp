@@ -1,6 +1,7 @@
 // The transition operations, plain forms (CEffect) and MMX forms (CEffectMMX). Each works on
 // whole screen-size buffers in buffer order (row 0 at the bottom) and handles any size: the
-// byte-wise blends run through effect_rows, the rest per pixel.
+// blends, mixes and box sums run through the row kernels of effect_rows, the rest by rows with
+// tables worked out once per call.
 #include "graphics/effect.h"
 
 #include <emmintrin.h>
@@ -23,41 +24,10 @@ const uint8_t* Bytes(const uint32_t* p) { return reinterpret_cast<const uint8_t*
 constexpr uint32_t kColour = 0x00FFFFFFu;
 constexpr uint32_t kAlpha = 0xFF000000u;
 
-// The four channels of a pixel as 32-bit lanes, and back (each lane at most 255).
-inline __m128i Widen(uint32_t p) {
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
-}
-
-inline uint32_t Narrow(__m128i lanes) {
-  const __m128i words = _mm_packs_epi32(lanes, lanes);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-}
-
 inline int32_t Ch(uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); }
 
 // out's blue, green and red from colour, its alpha kept.
 inline uint32_t KeepAlpha(uint32_t out, uint32_t colour) { return (out & kAlpha) | (colour & kColour); }
-
-// f + ((w × (t − f)) >> 8) on blue, green and red.
-inline uint32_t MixColour(uint32_t f, uint32_t t, int32_t w) {
-  uint32_t r = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int32_t a = Ch(f, shift);
-    r |= static_cast<uint32_t>(static_cast<uint8_t>(a + ((w * (Ch(t, shift) - a)) >> 8))) << shift;
-  }
-  return r;
-}
-
-// A blinds weight: w ≤ 0 the from pixel, w ≥ 255 the to pixel, else the colours mixed.
-inline void BlindPixel(uint32_t& out, uint32_t f, uint32_t t, int32_t w) {
-  if (w <= 0)
-    out = f;
-  else if (w >= 255)
-    out = t;
-  else
-    out = KeepAlpha(out, MixColour(f, t, w));
-}
 
 // Source positions of a zoom: trunc(half + z × (k − half)), or −1 outside 0..n − 1.
 void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
@@ -65,44 +35,6 @@ void ZoomTable(std::vector<int32_t>& table, int32_t n, int32_t half, double z) {
     const double v = half + z * (k - half);
     table[static_cast<std::size_t>(k)] = v > -1.0 && v < n ? static_cast<int32_t>(v) : -1;
   }
-}
-
-// Two pixels a step of MagnifyFade's row i, for a level of 0..255 and columns all inside the
-// picture; returns the pixels done. Plain: blue, green and red, with the two divisions by 255 as
-// (t + 1 + (t >> 8)) >> 8, exact for t below 65535; MMX: all four channels with shifts.
-template <bool kMmx>
-int32_t MagnifyRow(uint32_t* out, const uint32_t* magnified, const uint32_t* base, const uint32_t* weights,
-                   const int32_t* columns, int32_t width, int32_t level) {
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
-  const __m128i k256 = _mm_set1_epi16(256), k102 = _mm_set1_epi16(102), l = _mm_set1_epi16(static_cast<int16_t>(level));
-  auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8); };
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-  int32_t j = 0;
-  for (; j + 2 <= width; j += 2) {
-    const __m128i m = _mm_unpacklo_epi8(
-        _mm_set_epi32(0, 0, static_cast<int>(magnified[columns[j + 1]]), static_cast<int>(magnified[columns[j]])), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + j)), zero);
-    const __m128i wc = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + j)), zero);
-    const __m128i lift = _mm_mullo_epi16(_mm_sub_epi16(k255, m), k102);
-    const __m128i lw = _mm_mullo_epi16(l, wc);
-    __m128i v;
-    if (kMmx) {
-      const __m128i bright = _mm_add_epi16(m, _mm_srli_epi16(lift, 8));
-      const __m128i w = _mm_srli_epi16(lw, 8);
-      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bright, w), _mm_mullo_epi16(b, _mm_sub_epi16(k255, w))), 8);
-    } else {
-      const __m128i bright = _mm_add_epi16(m, div255(lift));
-      const __m128i w = div255(lw);
-      v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(bright, w)), 8);
-    }
-    __m128i result = _mm_packus_epi16(v, v);
-    if (!kMmx) {
-      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j));
-      result = _mm_or_si128(_mm_andnot_si128(alpha, result), _mm_and_si128(o, alpha));
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), result);
-  }
-  return j;
 }
 
 }  // namespace
@@ -119,8 +51,21 @@ CEffect::CEffect(int32_t w, int32_t h) {
     columnTable.assign(static_cast<std::size_t>(w), 0);
     spanLeft.assign(static_cast<std::size_t>(h), 0);
     spanRight.assign(static_cast<std::size_t>(h), 0);
-    tileMap.assign(static_cast<std::size_t>(across + down) * 64 * 64 * 2, 0);
+    tileMap.assign(static_cast<std::size_t>(across + down) * 64 * 64, 0);
     tileAngles.assign(static_cast<std::size_t>(across + down), 0.0f);
+    tileAlong.assign(64 * 64, 0.0f);
+    tileCrossC.assign(64 * 64, 0.0f);
+    tileCrossS.assign(64 * 64, 0.0f);
+    const float s45 = std::sin(0.7853981f), c45 = std::cos(0.7853981f);
+    for (int32_t k = -32; k < 32; ++k)
+      for (int32_t l = -32; l < 32; ++l) {
+        const float fl = static_cast<float>(l), fk = static_cast<float>(k);
+        const std::size_t at = static_cast<std::size_t>(k + 32) * 64 + static_cast<std::size_t>(l + 32);
+        const float across = fk * c45 - s45 * fl;
+        tileAlong[at] = c45 * fl + s45 * fk;
+        tileCrossC[at] = c45 * across;
+        tileCrossS[at] = s45 * across;
+      }
     width = w;
     height = h;
     byteSize = static_cast<int64_t>(w) * h * 4;
@@ -134,6 +79,7 @@ CEffect::CEffect(int32_t w, int32_t h) {
     spanRight = {};
     tileMap = {};
     tileAngles = {};
+    tileAlong = tileCrossC = tileCrossS = {};
   }
 }
 
@@ -163,45 +109,42 @@ bool CEffect::Blur(uint32_t* out, const uint32_t* picture, int32_t a) {
     CopyAll(out, picture);
     return true;
   }
-  // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1: column sums run down
-  // the rows, a row sum runs along them, and the counts follow the cut at the edges. The four
-  // channel sums of a pixel share one vector; sum / count is trunc((sum + 1/2) × (1/count)) in
-  // single precision (the half keeps whole quotients whole, and any other lies at least
-  // 1/(2 count) below the next whole number, far beyond two roundings of values under 256).
-  const int32_t r = a >> 5;
+  // The box covers rows i − r .. i + r − 1 and columns j − r .. j + r − 1. Column sums of 2r rows
+  // run down the picture in 16-bit lanes (a box of at most 14 × 14 bytes stays below 65536); the
+  // sums along a row are differences of running totals of those, divided exactly by the count of
+  // the box cut at the edges. A progress past 255, which the core never passes, is held at
+  // radius 8, the largest box those lanes hold.
+  const int32_t r = std::min(a >> 5, 8);
   const int32_t w = width, h = height;
-  std::vector<int32_t> columns(static_cast<std::size_t>(w) * 4, 0);
-  auto column = [&](int32_t j) { return reinterpret_cast<__m128i*>(columns.data() + static_cast<std::size_t>(j) * 4); };
-  auto addRow = [&](int32_t row, bool add) {
-    const uint32_t* p = picture + static_cast<std::size_t>(row) * w;
-    for (int32_t j = 0; j < w; ++j) {
-      const __m128i v = Widen(p[j]), c = _mm_loadu_si128(column(j));
-      _mm_storeu_si128(column(j), add ? _mm_add_epi32(c, v) : _mm_sub_epi32(c, v));
-    }
-  };
-  const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
-  const __m128 half = _mm_set1_ps(0.5f);
-  for (int32_t row = 0; row <= std::min(h - 1, r - 2); ++row) addRow(row, true);
+  const std::size_t n = static_cast<std::size_t>(w);
+  std::vector<uint16_t> columns(n * 4, 0), prefix((n + 1) * 4);
+  std::vector<effect_rows::Divisor> divisors(static_cast<std::size_t>(4 * r * r) + 1);
+  for (std::size_t count = 1; count < divisors.size(); ++count)
+    divisors[count] = effect_rows::Divisor::For(static_cast<int32_t>(count), false);
+  auto row = [&](int32_t i) { return picture + static_cast<std::size_t>(i) * n; };
+  for (int32_t i = 0; i <= std::min(h - 1, r - 2); ++i) effect_rows::ColumnSums(columns.data(), row(i), nullptr, n);
+  const int32_t inner0 = r, inner1 = w - r;  // columns whose box is whole across
   for (int32_t i = 0; i < h; ++i) {
-    if (i + r - 1 < h) addRow(i + r - 1, true);
-    if (i - r - 1 >= 0) addRow(i - r - 1, false);
+    effect_rows::ColumnSums(columns.data(), i + r - 1 < h ? row(i + r - 1) : nullptr,
+                            i - r - 1 >= 0 ? row(i - r - 1) : nullptr, n);
+    effect_rows::PrefixLanes(prefix.data(), columns.data(), n);
     const int32_t rows = std::min(h - 1, i + r - 1) - std::max(0, i - r) + 1;
-    __m128i sum = _mm_setzero_si128();
-    for (int32_t j = 0; j <= std::min(w - 1, r - 2); ++j) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j)));
-    uint32_t* o = out + static_cast<std::size_t>(i) * w;
-    int32_t lastCount = 0;
-    __m128 inverse = _mm_setzero_ps();
-    for (int32_t j = 0; j < w; ++j) {
-      if (j + r - 1 < w) sum = _mm_add_epi32(sum, _mm_loadu_si128(column(j + r - 1)));
-      if (j - r - 1 >= 0) sum = _mm_sub_epi32(sum, _mm_loadu_si128(column(j - r - 1)));
-      const int32_t count = rows * (std::min(w - 1, j + r - 1) - std::max(0, j - r) + 1);
-      if (count != lastCount) {
-        lastCount = count;
-        inverse = _mm_set1_ps(1.0f / static_cast<float>(count));
-      }
-      const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sum), half), inverse));
-      o[j] = Narrow(_mm_and_si128(q, colour));  // alpha 0
+    uint32_t* o = out + static_cast<std::size_t>(i) * n;
+    auto cut = [&](int32_t j) {
+      const int32_t lo = std::max(0, j - r), hi = std::min(w - 1, j + r - 1);
+      o[j] = effect_rows::DivideOne(prefix.data() + 4 * static_cast<std::size_t>(hi + 1),
+                                    prefix.data() + 4 * static_cast<std::size_t>(lo),
+                                    divisors[static_cast<std::size_t>(rows * (hi - lo + 1))], true);
+    };
+    if (inner1 < inner0) {
+      for (int32_t j = 0; j < w; ++j) cut(j);
+      continue;
     }
+    for (int32_t j = 0; j < inner0; ++j) cut(j);
+    effect_rows::Divide(o + inner0, prefix.data() + 4 * static_cast<std::size_t>(inner0 + r),
+                        prefix.data() + 4 * static_cast<std::size_t>(inner0 - r),
+                        static_cast<std::size_t>(inner1 - inner0 + 1), divisors[static_cast<std::size_t>(rows * 2 * r)], true);
+    for (int32_t j = inner1 + 1; j < w; ++j) cut(j);
   }
   return true;
 }
@@ -218,35 +161,7 @@ bool CEffect::Negate(uint32_t* out, const uint32_t* picture) {
 }
 
 bool CEffect::Grayscale(uint32_t* out, const uint32_t* picture, int32_t a) {
-  const std::size_t n = PixelCount();
-  std::size_t i = 0;
-  if (a >= 0 && a <= 256) {
-    // c + ((a × (g − c)) >> 8) is (c × (256 − a) + g × a) >> 8 in unsigned 16-bit lanes, and
-    // (B + 4G + 2R) / 7 is (sum × 9363) >> 16 for every sum up to 1785.
-    const __m128i mask = _mm_set1_epi32(0xFF), alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-    const __m128i seventh = _mm_set1_epi32(9363), zero = _mm_setzero_si128();
-    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(a)), inverse = _mm_set1_epi16(static_cast<int16_t>(256 - a));
-    auto mix = [&](__m128i c, __m128i g) {
-      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, inverse), _mm_mullo_epi16(g, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
-      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-      const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(p, mask), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 8), mask), 2)),
-                                        _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(p, 16), mask), 1));
-      const __m128i g = _mm_mulhi_epu16(sum, seventh);
-      const __m128i grey = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16));
-      const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(grey, zero)),
-                                             mix(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(grey, zero)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(o, alpha)));
-    }
-  }
-  for (; i < n; ++i) {
-    const uint32_t p = picture[i];
-    const int32_t g = (Ch(p, 0) + 4 * Ch(p, 8) + 2 * Ch(p, 16)) / 7;
-    out[i] = KeepAlpha(out[i], MixColour(p, g * 0x010101u, a));
-  }
+  effect_rows::GreyMix(out, picture, PixelCount(), a);
   return true;
 }
 
@@ -357,45 +272,64 @@ bool CEffect::ShakeY(uint32_t* out, const uint32_t* picture, int32_t a) {
 
 // Along a row the picture column and row both move one way only (floor of a multiple of the
 // column), so the pixels that land inside the picture are one run: the black ends are found by
-// walking in from both sides and the run between them is read without bounds tests.
+// walking in from both sides and the run between them is read without bounds tests. The column
+// terms are the same for every row, so each column's offset into the picture is taken from one
+// table and a row adds only its own start.
 bool CEffect::Rotate(uint32_t* out, const uint32_t* picture, int32_t a) {
   const int32_t s = Sin(a), c = Cos(a), hw = width >> 1, hh = height >> 1;
+  // columnTable: the column's own x term; rowTable is too short for width entries, so the y
+  // terms and the offsets live in tables of this call.
+  std::vector<int32_t> yTerm(static_cast<std::size_t>(width));
+  std::vector<std::ptrdiff_t> offset(static_cast<std::size_t>(width));
+  for (int32_t j = 0; j < width; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j);
+    columnTable[k] = (c * (j - hw)) >> 8;
+    yTerm[k] = (s * (j - hw)) >> 8;
+    offset[k] = static_cast<std::ptrdiff_t>(yTerm[k]) * width + columnTable[k];
+  }
   for (int32_t i = 0; i < height; ++i) {
     const int32_t d = i - hh;
     const int32_t rowX = hw - ((s * d) >> 8), rowY = ((c * d) >> 8) + hh;
     auto inside = [&](int32_t j) {
-      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
-      const int32_t y = rowY + ((s * (j - hw)) >> 8);
+      const int32_t x = columnTable[static_cast<std::size_t>(j)] + rowX, y = rowY + yTerm[static_cast<std::size_t>(j)];
       return x >= 0 && x < width && y >= 0 && y < height;
     };
     uint32_t* o = out + static_cast<std::size_t>(i) * width;
     int32_t first = 0, end = width;
     while (first < end && !inside(first)) o[first++] = 0;
     while (end > first && !inside(end - 1)) o[--end] = 0;
-    for (int32_t j = first; j < end; ++j) {
-      const int32_t x = ((c * (j - hw)) >> 8) + rowX;
-      const int32_t y = rowY + ((s * (j - hw)) >> 8);
-      o[j] = picture[static_cast<std::size_t>(y) * width + x];
-    }
+    const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(rowY) * width + rowX;
+    const std::ptrdiff_t* at = offset.data();
+    for (int32_t j = first; j < end; ++j) o[j] = picture[origin + at[j]];
   }
   return true;
 }
 
+// Rows whose source row is the one before's repeat that out row; the columns that fall inside
+// the picture are one run (the table only grows), read without tests.
 void CEffect::Zoom(uint32_t* out, const uint32_t* picture, double z) {
   ZoomTable(columnTable, width, width >> 1, z);
   ZoomTable(rowTable, height, height >> 1, z);
+  const int32_t* columns = columnTable.data();
+  int32_t first = 0, end = width;
+  while (first < end && columns[first] < 0) ++first;
+  while (end > first && columns[end - 1] < 0) --end;
+  const std::size_t n = static_cast<std::size_t>(width);
   for (int32_t i = 0; i < height; ++i) {
-    uint32_t* o = out + static_cast<std::size_t>(i) * width;
+    uint32_t* o = out + static_cast<std::size_t>(i) * n;
     const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (i > 0 && y == rowTable[static_cast<std::size_t>(i) - 1]) {
+      std::memcpy(o, o - n, n * 4);
+      continue;
+    }
     if (y < 0) {
       std::fill(o, o + width, 0u);
       continue;
     }
-    const uint32_t* src = picture + static_cast<std::size_t>(y) * width;
-    for (int32_t j = 0; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
-      o[j] = x < 0 ? 0 : src[x];
-    }
+    const uint32_t* src = picture + static_cast<std::size_t>(y) * n;
+    std::fill(o, o + first, 0u);
+    for (int32_t j = first; j < end; ++j) o[j] = src[columns[j]];
+    std::fill(o + end, o + width, 0u);
   }
 }
 
@@ -420,10 +354,19 @@ bool CEffect::Mosaic(uint32_t* out, const uint32_t* picture, int32_t a) {
   const int32_t r = a >> 3, cell = 2 * r;
   auto anchor = [&](int32_t p, int32_t n) { return std::min((p + r) / cell * cell, (n - 1) / cell * cell); };
   for (int32_t j = 0; j < width; ++j) columnTable[static_cast<std::size_t>(j)] = anchor(j, width);
+  // Every row of a band of cells shows the same row of anchor colours: that row is gathered once
+  // per band and laid over each out row, whose alpha stays.
+  std::vector<uint32_t> line(static_cast<std::size_t>(width));
+  int32_t lineRow = -1;
   for (int32_t i = 0; i < height; ++i) {
-    const uint32_t* src = picture + static_cast<std::size_t>(anchor(i, height)) * width;
+    const int32_t y = anchor(i, height);
+    if (y != lineRow) {
+      lineRow = y;
+      const uint32_t* src = picture + static_cast<std::size_t>(y) * width;
+      for (int32_t j = 0; j < width; ++j) line[static_cast<std::size_t>(j)] = src[columnTable[static_cast<std::size_t>(j)]];
+    }
     uint32_t* o = out + static_cast<std::size_t>(i) * width;
-    for (int32_t j = 0; j < width; ++j) o[j] = KeepAlpha(o[j], src[columnTable[static_cast<std::size_t>(j)]]);
+    effect_rows::MixColour(o, line.data(), line.data(), static_cast<std::size_t>(width), 0);
   }
   return true;
 }
@@ -439,44 +382,31 @@ void CEffect::Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, in
     return;
   }
   auto stripe = [](int32_t n) { return 8 * (n >> 4) + 8 * (n & 15); };
-  // Per pixel of a row: the weight in four 16-bit lanes, 0 for the whole from pixel and 256 for
-  // the whole to pixel, and whether out keeps its alpha (a weight strictly between).
-  std::vector<int16_t> weights(static_cast<std::size_t>(width) * 4);
-  std::vector<uint32_t> keep(static_cast<std::size_t>(width));
-  auto setColumn = [&](int32_t j, int32_t w) {
-    const int16_t lane = static_cast<int16_t>(w <= 0 ? 0 : w >= 255 ? 256 : w);
-    std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(j) * 4, 4, lane);
-    keep[static_cast<std::size_t>(j)] = w > 0 && w < 255 ? kAlpha : 0;
-  };
-  if (kind == 0)
-    for (int32_t j = 0; j < width; ++j) setColumn(j, 3 * a - stripe(j));
+  const std::size_t n = static_cast<std::size_t>(width);
+  if (kind == 0) {
+    // Per column, four 16-bit lanes: the weight (0 the whole from pixel, 256 the whole to
+    // pixel) and whether out keeps that byte (its alpha, for a weight strictly between).
+    std::vector<uint16_t> weights(n * 4), keep(n * 4);
+    for (std::size_t j = 0; j < n; ++j) {
+      const int32_t w = 3 * a - stripe(static_cast<int32_t>(j));
+      const uint16_t lane = static_cast<uint16_t>(w <= 0 ? 0 : w >= 255 ? 256 : w);
+      std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(j) * 4, 4, lane);
+      keep[j * 4 + 3] = w > 0 && w < 255 ? 0xFFFF : 0;
+    }
+    for (int32_t i = 0; i < height; ++i) {
+      const std::size_t row = static_cast<std::size_t>(i) * n;
+      effect_rows::MixWeighted(out + row, from + row, to + row, weights.data(), keep.data(), n);
+    }
+    return;
+  }
   const int32_t rowBase = (a * 616) >> 8;
-  const __m128i k256 = _mm_set1_epi16(256), zero = _mm_setzero_si128();
   for (int32_t i = 0; i < height; ++i) {
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    if (kind != 0) {
-      const int32_t w = rowBase - stripe(kind == 1 ? height - 1 - i : i);
-      if (w <= 0 || w >= 255) {
-        std::memcpy(out + row, (w <= 0 ? from : to) + row, static_cast<std::size_t>(width) * 4);
-        continue;
-      }
-      for (int32_t j = 0; j < width; ++j) setColumn(j, w);
-    }
-    int32_t j = 0;
-    for (; j + 2 <= width; j += 2) {
-      const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + row + j)), zero);
-      const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + row + j)), zero);
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + static_cast<std::size_t>(j) * 4));
-      const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(t, w)), 8);
-      const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep.data() + j));
-      const __m128i o = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + row + j));
-      const __m128i v = _mm_or_si128(_mm_andnot_si128(m, _mm_packus_epi16(mixed, mixed)), _mm_and_si128(m, o));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row + j), v);
-    }
-    for (; j < width; ++j) {
-      const int16_t w = weights[static_cast<std::size_t>(j) * 4];
-      BlindPixel(out[row + j], from[row + j], to[row + j], w == 256 ? 255 : w);
-    }
+    const std::size_t row = static_cast<std::size_t>(i) * n;
+    const int32_t w = rowBase - stripe(kind == 1 ? height - 1 - i : i);
+    if (w <= 0 || w >= 255)
+      std::memcpy(out + row, (w <= 0 ? from : to) + row, n * 4);
+    else
+      effect_rows::MixColour(out + row, from + row, to + row, n, w);
   }
 }
 
@@ -503,11 +433,20 @@ bool CEffect::DitherDissolve(uint32_t* out, const uint32_t* from, const uint32_t
   static constexpr int32_t kThreshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int32_t level = a >> 4;
   // Any size: the matrix repeats by row and column, so partial blocks at the edges need nothing
-  // beyond the buffers.
+  // beyond the buffers. Four pixels a step take the row's pattern of the matrix as a mask.
   for (int32_t i = 0; i < height; ++i) {
     const std::size_t row = static_cast<std::size_t>(i) * width;
     const int32_t* t = kThreshold[i & 3];
-    for (int32_t j = 0; j < width; ++j) out[row + j] = level >= t[j & 3] ? to[row + j] : from[row + j];
+    const __m128i mask = _mm_set_epi32(level >= t[3] ? -1 : 0, level >= t[2] ? -1 : 0, level >= t[1] ? -1 : 0,
+                                       level >= t[0] ? -1 : 0);
+    int32_t j = 0;
+    for (; j + 4 <= width; j += 4) {
+      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + row + j));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + row + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + row + j),
+                       _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, f)));
+    }
+    for (; j < width; ++j) out[row + j] = level >= t[j & 3] ? to[row + j] : from[row + j];
   }
   return true;
 }
@@ -529,36 +468,63 @@ bool CEffect::MagnifyTables(int32_t a, int32_t& level) {
 }
 
 bool CEffect::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
-  int32_t level;
-  if (!MagnifyTables(a, level)) {
-    CopyAll(out, picture);
-    return true;
-  }
-  const bool vector = level >= 0 && level <= 255 &&
-                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
-  for (int32_t i = 0; i < height; ++i) {
-    const int32_t y = rowTable[static_cast<std::size_t>(i)];
-    if (y < 0) continue;
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    int32_t j = vector ? MagnifyRow<false>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
-    for (; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
-      if (x < 0) continue;
-      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
-      uint32_t v = 0;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
-        const int32_t bright = mc + (255 - mc) * 102 / 255;
-        const int32_t w = level * Ch(weight, shift) / 255;
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bc + (((bright - bc) * w) >> 8))) << shift;
-      }
-      out[row + j] = KeepAlpha(out[row + j], v);
-    }
-  }
+  Magnify(out, picture, weights, a, false);
   return true;
 }
 
+// Both forms: the magnified pixels of a row are gathered once per source row (the zoom repeats
+// rows), then the row kernel mixes them; what it leaves runs the formula one pixel at a time.
+void CEffect::Magnify(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a, bool mmx) {
+  int32_t level;
+  if (!MagnifyTables(a, level)) {
+    CopyAll(out, picture);
+    return;
+  }
+  const bool vector = std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
+  const std::size_t n = static_cast<std::size_t>(width);
+  std::vector<uint32_t> line(vector ? n : 0);
+  int32_t lineRow = -1;
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = rowTable[static_cast<std::size_t>(i)];
+    if (y < 0) continue;
+    const std::size_t row = static_cast<std::size_t>(i) * n;
+    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * n;
+    std::size_t j = 0;
+    if (vector) {
+      if (y != lineRow) {
+        lineRow = y;
+        for (std::size_t k = 0; k < n; ++k) line[k] = magnified[columnTable[k]];
+      }
+      j = effect_rows::MagnifyRow(out + row, line.data(), picture + row, weights + row, n, level, mmx);
+    }
+    for (; j < n; ++j) {
+      const int32_t x = columnTable[j];
+      if (x < 0) continue;
+      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
+      uint32_t v = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
+        if (mmx) {
+          const int32_t bright = mc + (((255 - mc) * 102) >> 8);
+          const int32_t w = (level * Ch(weight, shift)) >> 8;
+          v |= static_cast<uint32_t>(std::clamp((bright * w + bc * (255 - w)) >> 8, 0, 255)) << shift;
+        } else if (shift < 24) {
+          const int32_t bright = mc + (255 - mc) * 102 / 255;
+          const int32_t w = level * Ch(weight, shift) / 255;
+          v |= static_cast<uint32_t>(static_cast<uint8_t>(bc + (((bright - bc) * w) >> 8))) << shift;
+        }
+      }
+      out[row + j] = mmx ? v : KeepAlpha(out[row + j], v);
+    }
+  }
+}
+
+// Each diagonal's map is worked out four tile pixels a step from the tables of the constructor
+// (the same single-precision operations in the same order, so the same positions). Whole tiles
+// then run by rows: the map is turned round into, for every out pixel of a tile, the last tile
+// pixel that lands on it (the one the forward order would leave there), or none for black. Tiles
+// cut by the edge of the picture keep the forward order, since pixels outside the picture there
+// land nowhere.
 bool CEffect::TileFlip(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a) {
   if (a == 0) {
     CopyAll(out, from);
@@ -568,61 +534,88 @@ bool CEffect::TileFlip(uint32_t* out, const uint32_t* from, const uint32_t* to, 
     CopyAll(out, to);
     return true;
   }
-  if (byteSize > 0) std::memset(out, 0, static_cast<std::size_t>(byteSize));
-  // Single precision throughout, as the tile map was always computed.
+  if (byteSize <= 0) return true;
   const float o = static_cast<float>((diagonalCount + 35) * a * 5) / 255.0f;
   const float s = std::sin(0.7853981f), c = std::cos(0.7853981f);
+  const __m128 vs = _mm_set1_ps(s), vc = _mm_set1_ps(c);
+  const __m128i k32 = _mm_set1_epi32(32);
+  auto floorTo = [](__m128 x) {  // floor, for the small values here: one less where truncation rose
+    const __m128i t = _mm_cvttps_epi32(x);
+    return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
+  };
+  std::vector<int32_t> last(64 * 64 + 1);
+  std::vector<uint32_t> tile(64 * 64);
   for (int32_t d = 0; d < diagonalCount; ++d) {
     const float angle = std::clamp(o - 5.0f * static_cast<float>(d), 0.0f, 180.0f);
     tileAngles[static_cast<std::size_t>(d)] = angle;
-    if (angle <= 10.0f || angle >= 170.0f) continue;
-    const float squash = std::cos(angle * 3.1415925f / 180.0f);
-    uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
-    for (int32_t k = -32; k < 32; ++k)
-      for (int32_t l = -32; l < 32; ++l) {
-        const float fl = static_cast<float>(l), fk = static_cast<float>(k);
-        const float along = squash * (c * fl + s * fk);
-        const float across = fk * c - s * fl;
-        const int32_t column = 32 + static_cast<int32_t>(std::floor(c * along - s * across));
-        const int32_t row = 32 + static_cast<int32_t>(std::floor(c * across + s * along));
-        uint8_t* entry = map + (static_cast<std::size_t>(k + 32) * 64 + static_cast<std::size_t>(l + 32)) * 2;
-        const bool inside = column >= 0 && column < 64 && row >= 0 && row < 64;
-        entry[0] = inside ? static_cast<uint8_t>(column) : 255;
-        entry[1] = inside ? static_cast<uint8_t>(row) : 255;
+    const bool still = angle <= 10.0f || angle >= 170.0f;
+    const bool back = angle > 90.0f;
+    int16_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64];
+    if (!still) {
+      const __m128 squash = _mm_set1_ps(std::cos(angle * 3.1415925f / 180.0f));
+      const __m128i zero = _mm_setzero_si128(), k63 = _mm_set1_epi32(63), k4095 = _mm_set1_epi32(4095);
+      for (std::size_t at = 0; at < 64 * 64; at += 4) {
+        const __m128 along = _mm_mul_ps(squash, _mm_loadu_ps(&tileAlong[at]));
+        const __m128i column = _mm_add_epi32(k32, floorTo(_mm_sub_ps(_mm_mul_ps(vc, along), _mm_loadu_ps(&tileCrossS[at]))));
+        const __m128i row = _mm_add_epi32(k32, floorTo(_mm_add_ps(_mm_loadu_ps(&tileCrossC[at]), _mm_mul_ps(vs, along))));
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(column, zero), _mm_cmpgt_epi32(column, k63)),
+                                         _mm_or_si128(_mm_cmplt_epi32(row, zero), _mm_cmpgt_epi32(row, k63)));
+        // Past 90 degrees the tile shows its back: mirrored to (63 − column, 63 − row).
+        __m128i lands = _mm_add_epi32(_mm_slli_epi32(row, 6), column);
+        if (back) lands = _mm_sub_epi32(k4095, _mm_add_epi32(_mm_slli_epi32(column, 6), row));
+        lands = _mm_or_si128(bad, lands);  // −1 off the tile
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(map + at), _mm_packs_epi32(lands, lands));
       }
-  }
-  for (int32_t ty = 0; ty < tilesDown; ++ty)
-    for (int32_t tx = 0; tx < tilesAcross; ++tx) {
-      const int32_t d = ty + tx;
-      const float angle = tileAngles[static_cast<std::size_t>(d)];
+      // Out pixel (row, column) of a whole tile: the last tile pixel k·64 + l to land there (the
+      // entry past the end takes what lands nowhere).
+      std::fill(last.begin(), last.end(), -1);
+      for (int32_t at = 0; at < 64 * 64; ++at) {
+        const int32_t lands = map[at];
+        last[static_cast<std::size_t>(lands >= 0 ? lands : 64 * 64)] = at;
+      }
+    }
+    const uint32_t* src = still ? (angle <= 10.0f ? from : to) : back ? to : from;
+    for (int32_t ty = std::max(0, d - tilesAcross + 1); ty <= std::min(d, tilesDown - 1); ++ty) {
+      const int32_t tx = d - ty;
       const int32_t x0 = tx * 64, y0 = ty * 64;
       const int32_t tw = std::min(64, width - x0), th = std::min(64, height - y0);
-      if (angle <= 10.0f || angle >= 170.0f) {
-        const uint32_t* src = angle <= 10.0f ? from : to;
+      const std::size_t origin = static_cast<std::size_t>(y0) * width + x0;
+      if (still) {
         for (int32_t k = 0; k < th; ++k) {
-          const std::size_t at = static_cast<std::size_t>(y0 + k) * width + x0;
+          const std::size_t at = origin + static_cast<std::size_t>(k) * width;
           std::memcpy(out + at, src + at, static_cast<std::size_t>(tw) * 4);
         }
         continue;
       }
-      const bool back = angle > 90.0f;
-      const uint32_t* src = back ? to : from;
-      const uint8_t* map = &tileMap[static_cast<std::size_t>(d) * 64 * 64 * 2];
+      if (tw == 64 && th == 64) {
+        // The tile's pixels are first copied together row by row, so that the reads in the
+        // mapped order below find them all in the nearest cache.
+        for (int32_t k = 0; k < 64; ++k)
+          std::memcpy(&tile[static_cast<std::size_t>(k) * 64], src + origin + static_cast<std::size_t>(k) * width, 64 * 4);
+        const uint32_t* base = tile.data();
+        for (int32_t row = 0; row < 64; ++row) {
+          uint32_t* line = out + origin + static_cast<std::size_t>(row) * width;
+          const int32_t* take = &last[static_cast<std::size_t>(row) * 64];
+          for (int32_t column = 0; column < 64; ++column) {
+            // No branch: black pixels lie scattered along the squashed tile's edges.
+            const int32_t source = take[column];
+            const uint32_t keep = ~static_cast<uint32_t>(source >> 31);
+            line[column] = base[static_cast<uint32_t>(source) & keep] & keep;
+          }
+        }
+        continue;
+      }
+      for (int32_t k = 0; k < th; ++k) std::memset(out + origin + static_cast<std::size_t>(k) * width, 0, static_cast<std::size_t>(tw) * 4);
       for (int32_t k = 0; k < th; ++k)
         for (int32_t l = 0; l < tw; ++l) {
-          const uint8_t* entry = map + (static_cast<std::size_t>(k) * 64 + static_cast<std::size_t>(l)) * 2;
-          if (entry[0] == 255) continue;
-          int32_t column = entry[0], row = entry[1];
-          if (back) {
-            const int32_t mirroredColumn = 63 - row;
-            row = 63 - column;
-            column = mirroredColumn;
-          }
+          const int32_t lands = map[k * 64 + l];
+          if (lands < 0) continue;
+          const int32_t row = lands >> 6, column = lands & 63;
           if (column >= tw || row >= th) continue;
-          out[static_cast<std::size_t>(y0 + row) * width + x0 + column] =
-              src[static_cast<std::size_t>(y0 + k) * width + x0 + l];
+          out[origin + static_cast<std::size_t>(row) * width + column] = src[origin + static_cast<std::size_t>(k) * width + l];
         }
     }
+  }
   return true;
 }
 
@@ -709,33 +702,6 @@ bool CEffectMMX::SoftRuleWipe(uint32_t* out, const uint32_t* from, const uint32_
 }
 
 bool CEffectMMX::MagnifyFade(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a) {
-  int32_t level;
-  if (!MagnifyTables(a, level)) {
-    CopyAll(out, picture);
-    return true;
-  }
-  const bool vector = level >= 0 && level <= 255 &&
-                      std::all_of(columnTable.begin(), columnTable.end(), [](int32_t x) { return x >= 0; });
-  for (int32_t i = 0; i < height; ++i) {
-    const int32_t y = rowTable[static_cast<std::size_t>(i)];
-    if (y < 0) continue;
-    const std::size_t row = static_cast<std::size_t>(i) * width;
-    const uint32_t* magnified = picture + static_cast<std::size_t>(y) * width;
-    int32_t j = vector ? MagnifyRow<true>(out + row, magnified, picture + row, weights + row, columnTable.data(), width, level) : 0;
-    for (; j < width; ++j) {
-      const int32_t x = columnTable[static_cast<std::size_t>(j)];
-      if (x < 0) continue;
-      const uint32_t m = magnified[x], base = picture[row + j], weight = weights[row + j];
-      uint32_t v = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int32_t mc = Ch(m, shift), bc = Ch(base, shift);
-        const int32_t bright = mc + (((255 - mc) * 102) >> 8);
-        const int32_t w = (level * Ch(weight, shift)) >> 8;
-        const int32_t mixed = (bright * w + bc * (255 - w)) >> 8;
-        v |= static_cast<uint32_t>(std::clamp(mixed, 0, 255)) << shift;
-      }
-      out[row + j] = v;
-    }
-  }
+  Magnify(out, picture, weights, a, true);
   return true;
 }

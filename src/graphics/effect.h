@@ -63,6 +63,8 @@ class CEffect {
   std::size_t PixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
   // The source rows and columns of MagnifyFade and its level; false when the level is 0.
   bool MagnifyTables(int32_t a, int32_t& level);
+  // MagnifyFade in the plain rounding or the MMX one.
+  void Magnify(uint32_t* out, const uint32_t* picture, const uint32_t* weights, int32_t a, bool mmx);
   void Shake(uint32_t* out, const uint32_t* picture, int32_t dx, int32_t dy);
   void Zoom(uint32_t* out, const uint32_t* picture, double z);
   void Blinds(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t a, int kind);
@@ -76,8 +78,12 @@ class CEffect {
   std::vector<int32_t> rowTable;
   std::vector<int32_t> columnTable;
   std::vector<int32_t> spanLeft, spanRight;
-  std::vector<uint8_t> tileMap;  // per diagonal, 64 × 64 pairs of column, row; 255 off the tile
+  // Per diagonal, for each pixel of a tile, where it lands: row × 64 + column, −1 off the tile.
+  std::vector<int16_t> tileMap;
   std::vector<float> tileAngles;
+  // Per tile pixel (row k, column l from the centre): c·l + s·k, and c and s times k·c − s·l,
+  // the parts of the flip's mapping that do not depend on the angle.
+  std::vector<float> tileAlong, tileCrossC, tileCrossS;
 };
 
 class CEffectMMX final : public CEffect {

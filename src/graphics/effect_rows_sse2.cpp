@@ -13,4 +13,10 @@ std::size_t SoftRuleSse2(uint8_t* o, const uint8_t* f, const uint8_t* t, const u
                          int32_t cap) {
   return SoftRuleBulk(o, f, t, r, n, a, cap);
 }
+const Kernels& Sse2Kernels() {
+  static const Kernels kernels = {MixColourBulk,    MixWeightedBulk, GreyMixBulk, Darken255Bulk,
+                                  PrefixPixelsBulk, PrefixLanesBulk, DivideBulk,  ColumnSumsBulk,
+                                  MagnifyRowBulk};
+  return kernels;
+}
 }  // namespace effect_rows

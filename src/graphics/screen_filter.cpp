@@ -1,6 +1,5 @@
-// The screen-filter kernels and UDIB::ApplyFilter. SSE2 does four pixels (or one pixel's four
-// channels) a step and reproduces the plain formulas exactly; the remainder of a row runs the
-// same formulas one pixel at a time.
+// The screen-filter kernels and UDIB::ApplyFilter. The row kernels of the transitions do the
+// work (SSE2 or AVX2) and reproduce the plain and MMX formulas exactly.
 #include "graphics/screen_filter.h"
 
 #include <emmintrin.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/effect_rows.h"
 
 namespace {
 
@@ -23,44 +23,9 @@ inline uint32_t* Row(uint32_t* pixels, int32_t rowLength, int32_t row) {
   return pixels + static_cast<std::ptrdiff_t>(row) * rowLength;
 }
 
-// The four channels of a pixel as 32-bit lanes.
-inline __m128i Widen(uint32_t p) {
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
-}
-
-inline uint32_t Narrow(__m128i lanes) {
-  const __m128i words = _mm_packs_epi32(lanes, lanes);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-}
-
-// The window average of four channel sums over count pixels. Plain: sum / count, taken as
-// trunc((sum + 1/2) × (1/count)) in single precision: the half keeps a whole quotient from
-// rounding below itself, and a quotient that is not whole lies at least 1/(2 count) below the
-// next whole number, far beyond the rounding of two operations on values under 256. MMX:
-// (sum × floor(65536 / count)) >> 16, whose product stays below 2^24 and so is exact.
-struct Averager {
-  bool mmx;
-  __m128 factor[2 * kMaxRadius + 2];
-  explicit Averager(int32_t radius) : mmx(MmxAvailable) {
-    for (int32_t count = 1; count <= 2 * radius + 1; ++count)
-      factor[count] = _mm_set1_ps(mmx ? static_cast<float>(65536 / count) : 1.0f / static_cast<float>(count));
-  }
-  uint32_t operator()(__m128i sum, int32_t count) const {
-    const __m128 s = _mm_cvtepi32_ps(sum);
-    if (mmx) return Narrow(_mm_srli_epi32(_mm_cvttps_epi32(_mm_mul_ps(s, factor[count])), 16));
-    return Narrow(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(s, _mm_set1_ps(0.5f)), factor[count])));
-  }
-};
-
 uint32_t* WorkPixels(int32_t width, int32_t height) {
   return static_cast<uint32_t*>(
       ScratchBuffer::WorkPixels().Reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4));
-}
-
-void CopyBack(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, const uint32_t* work) {
-  for (int32_t i = 0; i < height; ++i)
-    std::memcpy(Row(pixels, rowLength, i), work + static_cast<std::size_t>(i) * width, static_cast<std::size_t>(width) * 4);
 }
 
 // The window of position k along a run of n: k − r .. k + r, cut to the run.
@@ -86,83 +51,88 @@ void InvertPixels(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t he
 
 void GrayscalePixels(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height) {
   if (!pixels) return;
-  const __m128i mask = _mm_set1_epi32(0xFF);
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  // (B + 4G + 2R) / 7 is (sum × 9363) >> 16 for every sum up to 1785.
-  const __m128i seventh = _mm_set1_epi32(9363);
+  // A grey mix at full weight is the grey itself, alpha kept.
   for (int32_t i = 0; i < height; ++i) {
     uint32_t* p = Row(pixels, rowLength, i);
-    int32_t j = 0;
-    for (; j + 4 <= width; j += 4) {
-      __m128i* v = reinterpret_cast<__m128i*>(p + j);
-      const __m128i s = _mm_loadu_si128(v);
-      const __m128i b = _mm_and_si128(s, mask);
-      const __m128i g = _mm_and_si128(_mm_srli_epi32(s, 8), mask);
-      const __m128i r = _mm_and_si128(_mm_srli_epi32(s, 16), mask);
-      const __m128i sum = _mm_add_epi32(_mm_add_epi32(b, _mm_slli_epi32(g, 2)), _mm_slli_epi32(r, 1));
-      const __m128i grey = _mm_mulhi_epu16(sum, seventh);
-      const __m128i out = _mm_or_si128(_mm_or_si128(grey, _mm_slli_epi32(grey, 8)), _mm_slli_epi32(grey, 16));
-      _mm_storeu_si128(v, _mm_or_si128(out, _mm_and_si128(s, alpha)));
-    }
-    for (; j < width; ++j) {
-      const uint32_t s = p[j];
-      const uint32_t g = ((s & 0xFF) + 4 * ((s >> 8) & 0xFF) + 2 * ((s >> 16) & 0xFF)) / 7;
-      p[j] = (s & 0xFF000000u) | g | g << 8 | g << 16;
-    }
+    effect_rows::GreyMix(p, p, static_cast<std::size_t>(width), 256);
   }
 }
 
+// Along each row: running totals of the row (16-bit lanes, a window of at most 255 bytes stays
+// below 65536), each window the difference of two of them, so the row is written back in place.
 bool BlurHorizontal(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
   if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
   const int32_t r = std::min(radius, kMaxRadius);
-  uint32_t* work = WorkPixels(width, height);
-  if (!work) return false;
-  const Averager average(r);
-  for (int32_t i = 0; i < height; ++i) {
-    const uint32_t* src = Row(pixels, rowLength, i);
-    uint32_t* dst = work + static_cast<std::size_t>(i) * width;
-    __m128i sum = _mm_setzero_si128();
-    for (int32_t k = 0; k <= std::min(width - 1, r); ++k) sum = _mm_add_epi32(sum, Widen(src[k]));
-    for (int32_t j = 0; j < width; ++j) {
-      dst[j] = average(sum, WindowCount(j, width, r));
-      if (j + r + 1 < width) sum = _mm_add_epi32(sum, Widen(src[j + r + 1]));
-      if (j - r >= 0) sum = _mm_sub_epi32(sum, Widen(src[j - r]));
-    }
-  }
-  CopyBack(pixels, rowLength, width, height, work);
-  return true;
-}
-
-bool BlurVertical(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
-  if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
-  const int32_t r = std::min(radius, kMaxRadius);
-  uint32_t* work = WorkPixels(width, height);
-  if (!work) return false;
-  std::vector<int32_t> sums;  // four channel sums a column
+  if (!WorkPixels(width, height)) return false;
+  const bool mmx = MmxAvailable;
+  std::vector<uint16_t> prefix;
   try {
-    sums.assign(static_cast<std::size_t>(width) * 4, 0);
+    prefix.resize((static_cast<std::size_t>(width) + 1) * 4);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  auto sumAt = [&](int32_t j) { return reinterpret_cast<__m128i*>(sums.data() + static_cast<std::size_t>(j) * 4); };
-  auto add = [&](int32_t row) {
-    const uint32_t* src = Row(pixels, rowLength, row);
-    for (int32_t j = 0; j < width; ++j) _mm_storeu_si128(sumAt(j), _mm_add_epi32(_mm_loadu_si128(sumAt(j)), Widen(src[j])));
+  std::vector<effect_rows::Divisor> divisors(static_cast<std::size_t>(2 * r + 2));
+  for (std::size_t count = 1; count < divisors.size(); ++count)
+    divisors[count] = effect_rows::Divisor::For(static_cast<int32_t>(count), mmx);
+  const uint16_t* at = prefix.data();
+  auto cut = [&](uint32_t* p, int32_t j) {
+    const int32_t lo = std::max(0, j - r), hi = std::min(width - 1, j + r);
+    p[j] = effect_rows::DivideOne(at + 4 * static_cast<std::size_t>(hi + 1), at + 4 * static_cast<std::size_t>(lo),
+                                  divisors[static_cast<std::size_t>(hi - lo + 1)], false);
   };
-  auto subtract = [&](int32_t row) {
-    const uint32_t* src = Row(pixels, rowLength, row);
-    for (int32_t j = 0; j < width; ++j) _mm_storeu_si128(sumAt(j), _mm_sub_epi32(_mm_loadu_si128(sumAt(j)), Widen(src[j])));
-  };
-  const Averager average(r);
-  for (int32_t k = 0; k <= std::min(height - 1, r); ++k) add(k);
+  const int32_t inner0 = r, inner1 = width - 1 - r;  // pixels whose window is whole
   for (int32_t i = 0; i < height; ++i) {
-    uint32_t* dst = work + static_cast<std::size_t>(i) * width;
-    const int32_t count = WindowCount(i, height, r);
-    for (int32_t j = 0; j < width; ++j) dst[j] = average(_mm_loadu_si128(sumAt(j)), count);
-    if (i + r + 1 < height) add(i + r + 1);
-    if (i - r >= 0) subtract(i - r);
+    uint32_t* p = Row(pixels, rowLength, i);
+    effect_rows::PrefixPixels(prefix.data(), p, static_cast<std::size_t>(width));
+    if (inner1 < inner0) {
+      for (int32_t j = 0; j < width; ++j) cut(p, j);
+      continue;
+    }
+    for (int32_t j = 0; j < inner0; ++j) cut(p, j);
+    effect_rows::Divide(p + inner0, at + 4 * static_cast<std::size_t>(inner0 + r + 1), at,
+                        static_cast<std::size_t>(inner1 - inner0 + 1), divisors[static_cast<std::size_t>(2 * r + 1)],
+                        false);
+    for (int32_t j = inner1 + 1; j < width; ++j) cut(p, j);
   }
-  CopyBack(pixels, rowLength, width, height, work);
+  return true;
+}
+
+// Down the columns: one running sum per column and channel (16-bit lanes), a row added as it
+// enters the window and taken away as it leaves. Rows are written in place, so each is first
+// kept in a ring of the last r + 1 rows (in the work buffer) for the time it leaves.
+bool BlurVertical(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
+  if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
+  const int32_t r = std::min(radius, kMaxRadius);
+  uint32_t* ring = WorkPixels(width, height);
+  if (!ring) return false;
+  const std::size_t n = static_cast<std::size_t>(width);
+  std::vector<uint16_t> sums;
+  try {
+    sums.assign(n * 4, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool mmx = MmxAvailable;
+  // Rows leave the window only when there are more than r + 1; then the ring fits the buffer.
+  const bool leaving = height > r + 1;
+  for (int32_t k = 0; k <= std::min(height - 1, r); ++k) effect_rows::ColumnSums(sums.data(), Row(pixels, rowLength, k), nullptr, n);
+  int32_t lastCount = 0;
+  effect_rows::Divisor divisor;
+  for (int32_t i = 0; i < height; ++i) {
+    if (i > 0) {
+      const uint32_t* entering = i + r < height ? Row(pixels, rowLength, i + r) : nullptr;
+      const uint32_t* left = i - r - 1 >= 0 ? ring + static_cast<std::size_t>((i - r - 1) % (r + 1)) * n : nullptr;
+      effect_rows::ColumnSums(sums.data(), entering, left, n);
+    }
+    uint32_t* p = Row(pixels, rowLength, i);
+    if (leaving) std::memcpy(ring + static_cast<std::size_t>(i % (r + 1)) * n, p, n * 4);
+    const int32_t count = WindowCount(i, height, r);
+    if (count != lastCount) {
+      lastCount = count;
+      divisor = effect_rows::Divisor::For(count, mmx);
+    }
+    effect_rows::Divide(p, sums.data(), nullptr, n, divisor, false);
+  }
   return true;
 }
 
@@ -176,33 +146,13 @@ bool DarkenPixels(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t he
     }
     return true;
   }
-  const bool mmx = MmxAvailable;
-  const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(level));
-  const __m128i one = _mm_set1_epi16(1);
-  const __m128i zero = _mm_setzero_si128();
-  // Plain: t / 255 is (t + 1 + (t >> 8)) >> 8 for every product t = c × level here (t < 65535).
-  auto scale = [&](__m128i c) {
-    const __m128i t = _mm_mullo_epi16(c, factor);
-    if (mmx) return _mm_srli_epi16(t, 8);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
-  };
-  const uint32_t l = static_cast<uint32_t>(level);
+  const std::size_t bytes = static_cast<std::size_t>(std::max(width, 0)) * 4;
   for (int32_t i = 0; i < height; ++i) {
-    uint32_t* p = Row(pixels, rowLength, i);
-    int32_t j = 0;
-    for (; j + 4 <= width; j += 4) {
-      __m128i* v = reinterpret_cast<__m128i*>(p + j);
-      const __m128i s = _mm_loadu_si128(v);
-      _mm_storeu_si128(v, _mm_packus_epi16(scale(_mm_unpacklo_epi8(s, zero)), scale(_mm_unpackhi_epi8(s, zero))));
-    }
-    for (; j < width; ++j) {
-      uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t t = ((p[j] >> shift) & 0xFF) * l;
-        out |= (mmx ? t >> 8 : t / 255) << shift;
-      }
-      p[j] = out;
-    }
+    uint8_t* p = reinterpret_cast<uint8_t*>(Row(pixels, rowLength, i));
+    if (MmxAvailable)
+      effect_rows::Scale(p, p, bytes, level);  // (c × level) >> 8
+    else
+      effect_rows::Darken255(p, p, bytes, level);
   }
   return true;
 }

@@ -3,6 +3,9 @@
 // against the image before use, so a damaged file is refused or reads as "none".
 #include "script/script.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -23,6 +26,20 @@ constexpr uint32_t kMaxStateArray = 1u << 20;
 constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
 
 bool Fits(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+// The file is read in pieces that stay in the cache while an inverted one is turned back.
+constexpr std::size_t kReadPiece = 256 * 1024;
+
+// Every byte of in complemented into out (the same place or another), sixteen at a time: the
+// inverted form costs little more than the read or copy that brings it in.
+void CopyComplemented(uint8_t* out, const uint8_t* in, std::size_t n) {
+  const __m128i ones = _mm_set1_epi8(-1);
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), ones));
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(~in[i]);
+}
 
 bool SameString(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
@@ -79,19 +96,21 @@ bool CScript::Init() {
     GetLog().Print(kLogCritical, u"CScript::Init : file sizeの取得に失敗しました\n");
     return false;
   }
-  try {
-    storage_.reset(new char16_t[size / 2 + 1]());
-  } catch (const std::bad_alloc&) {
-    GetLog().Print(kLogCritical, u"CScript::Init : memoryの確保に失敗しました\n");
-    return false;
-  }
-  if (size && !file->ReadExactAt(0, storage_.get(), static_cast<std::size_t>(size))) {
-    GetLog().Print(kLogCritical, u"CScript::Init : script idが取得できません\n");
-    Release();
-    return false;
+  if (!AllocateImage(size)) return false;
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(storage_.get());
+  ImageForm form = ImageForm::kUnknown;
+  for (uint64_t at = 0; at < size; at += kReadPiece) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(kReadPiece, size - at));
+    if (!file->ReadExactAt(at, bytes + at, piece)) {
+      GetLog().Print(kLogCritical, u"CScript::Init : script idが取得できません\n");
+      Release();
+      return false;
+    }
+    if (at == 0) form = FormOf(bytes, static_cast<std::size_t>(size));
+    if (form == ImageForm::kInverted) CopyComplemented(bytes + at, bytes + at, piece);
   }
   imageSize_ = static_cast<std::size_t>(size);
-  return Prepare();
+  return Prepare(form);
 }
 
 bool CScript::InitFromImage(const uint8_t* data, std::size_t size) {
@@ -103,15 +122,39 @@ bool CScript::InitFromImage(const uint8_t* data, std::size_t size) {
     GetLog().Print(kLogCritical, u"CScript::Init : file sizeの取得に失敗しました\n");
     return false;
   }
+  if (!AllocateImage(size)) return false;
+  const ImageForm form = FormOf(data, size);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(storage_.get());
+  if (form == ImageForm::kInverted)
+    CopyComplemented(bytes, data, size);
+  else if (size)
+    std::memcpy(bytes, data, size);
+  imageSize_ = size;
+  return Prepare(form);
+}
+
+// The signature decides: "GVXScript 2.0" and a NUL in the first 14 bytes is the plain form (the
+// last two bytes of the field are not compared), the complement of the whole 16-byte field the
+// inverted one.
+CScript::ImageForm CScript::FormOf(const uint8_t* head, std::size_t size) {
+  if (size >= 14 && std::memcmp(head, kSignature, 14) == 0) return ImageForm::kPlain;
+  if (size < 16) return ImageForm::kUnknown;
+  for (int i = 0; i < 16; ++i)
+    if (head[i] != static_cast<uint8_t>(~static_cast<uint8_t>(kSignature[i]))) return ImageForm::kUnknown;
+  return ImageForm::kInverted;
+}
+
+// Room for the image and one NUL unit after it (for an odd size, the byte that completes the
+// last unit); only that unit is cleared, since the image itself is written over at once.
+bool CScript::AllocateImage(uint64_t size) {
   try {
-    storage_.reset(new char16_t[size / 2 + 1]());
+    storage_.reset(new char16_t[size / 2 + 1]);
   } catch (const std::bad_alloc&) {
     GetLog().Print(kLogCritical, u"CScript::Init : memoryの確保に失敗しました\n");
     return false;
   }
-  if (size) std::memcpy(storage_.get(), data, size);
-  imageSize_ = size;
-  return Prepare();
+  storage_[size / 2] = 0;
+  return true;
 }
 
 uint32_t CScript::ImageU32(uint32_t offset) const {
@@ -151,20 +194,14 @@ bool CScript::SetPool(Pool& pool, uint32_t offset) {
   return true;
 }
 
-bool CScript::Prepare() {
+// The image is already in the plain form (an inverted file was turned back as it was read).
+bool CScript::Prepare(ImageForm form) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(storage_.get());
   const std::size_t size = imageSize_;
-  bool plain = size >= 14 && std::memcmp(bytes, kSignature, 14) == 0;
-  if (!plain) {
-    bool inverted = size >= 16;
-    for (int i = 0; inverted && i < 16; ++i)
-      inverted = bytes[i] == static_cast<uint8_t>(~static_cast<uint8_t>(kSignature[i]));
-    if (!inverted) {
-      GetLog().Print(kLogCritical, u"CScript::Init : 対応していないscript idです\n");
-      Release();
-      return false;
-    }
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  if (form == ImageForm::kUnknown) {
+    GetLog().Print(kLogCritical, u"CScript::Init : 対応していないscript idです\n");
+    Release();
+    return false;
   }
 
   auto damaged = [&](const char16_t* part) {

@@ -245,7 +245,10 @@ class CScript {
     int32_t count = 0;
   };
 
-  bool Prepare();
+  enum class ImageForm { kPlain, kInverted, kUnknown };
+  static ImageForm FormOf(const uint8_t* head, std::size_t size);
+  bool AllocateImage(uint64_t size);
+  bool Prepare(ImageForm form);
   void Release();
   uint32_t ImageU32(uint32_t offset) const;
   bool SetPool(Pool& pool, uint32_t offset);

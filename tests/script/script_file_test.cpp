@@ -55,6 +55,38 @@ TEST_P(ScriptFileTest, BothFormsAndAlignmentsGiveTheSameTables) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ScriptFileTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
+// A story far longer than one read of the loader, of odd length: read from the file and copied
+// from memory, the inverted form gives every message of the plain one.
+TEST_F(ScriptTest, ALongInvertedStoryReadsBackWhole) {
+  ScriptBuilder b;
+  b.Label(u"boot");
+  constexpr int kMessages = 24000;
+  auto text = [](int i) { return u"第" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"話、吾輩は猫である。"; };
+  for (int i = 0; i < kMessages; ++i) b.Message(text(i), u"猫");
+  b.Plain(ScriptOpcode::End);
+  std::vector<uint8_t> image = b.Build(true);
+  if (image.size() % 2 == 0) {
+    b.Plain(ScriptOpcode::Nop);
+    image = b.Build(true);
+  }
+  ASSERT_GT(image.size(), 3u * 256 * 1024);
+  ASSERT_EQ(image.size() % 2, 1u);
+  for (bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+    CScript fresh;
+    if (fromFile) {
+      dir.WriteFile("gvxx.dat", image);
+      ASSERT_TRUE(fresh.Init());
+    } else {
+      ASSERT_TRUE(fresh.InitFromImage(image.data(), image.size()));
+    }
+    ASSERT_EQ(fresh.GetMessageCount(), kMessages);
+    for (int i = 0; i < kMessages; ++i) ASSERT_EQ(std::u16string(fresh.GetMessageText(i)), text(i)) << i;
+    EXPECT_EQ(std::u16string(fresh.GetSpeakerName(0)), u"猫");
+    EXPECT_EQ(fresh.GetProgramCounter(), fresh.GetLabelOffset(0));
+  }
+}
+
 TEST_F(ScriptTest, LookupsOutsideTheTablesAreNone) {
   ASSERT_TRUE(Load(Story(false)));
   EXPECT_EQ(script.GetString(2), nullptr);

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
       {"status screen", AddStatusScreen},
       {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
+      {"card choice", AddCardChoice},
       {"title", AddTitle},
+      {"museum", AddMuseum},
       {"movies", AddMovies},
   };
   for (const Part& part : parts) {
