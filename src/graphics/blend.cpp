@@ -57,7 +57,7 @@ void BlendedRow(uint32_t* d, const uint32_t* s, int32_t n, const RowParams& p, V
 
 const uint8_t* SoftLightTable() {
   static const uint8_t* table = [] {
-    static uint8_t t[256 * 256];
+    static uint8_t t[256 * 256 + 3];  // the 4-byte reads of the AVX2 rows may pass the last entry
     for (int s = 0; s < 256; ++s)
       for (int d = 0; d < 256; ++d) t[s * 256 + d] = SoftLightCurve(s, d);
     return t;

@@ -41,7 +41,8 @@ extern const RowFn kPlainKernels[kKernelCount];
 extern const RowFn kSse2Kernels[kKernelCount];
 extern const RowFn kAvx2Kernels[kKernelCount];
 
-// v of soft light and of colour burn for every (source, destination) channel pair, s × 256 + d.
+// v of soft light and of colour burn for every (source, destination) channel pair, s × 256 + d;
+// the soft-light table has 3 bytes more, so that 4 bytes can be read at any entry.
 const uint8_t* SoftLightTable();
 const uint8_t* BurnTable();
 

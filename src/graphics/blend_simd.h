@@ -381,28 +381,89 @@ void DarkenRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& 
 }
 
 // Soft light and colour burn: v from the tables, one channel at a time, then the vector blend.
-template <blend_kernels::Kernel kPlain>
-void TableRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
-  const uint8_t* table =
-      kPlain == blend_kernels::kSoftLight ? blend_kernels::SoftLightTable() : blend_kernels::BurnTable();
-  const T none = V::Zero();
+// Modes whose value v comes whole from a function of the source and destination pixels (soft
+// light and colour burn), then the blended step.
+template <class Value, blend_kernels::Kernel kPlain>
+void WholeValueRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
   int32_t i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const T s = V::Load(sp + i);
     const T a = PlainAlpha(s, p.opacity);
     if (V::AllZero(a)) continue;
+    const T d = V::Load(dp + i);
+    V::Store(dp + i, BlendedStep<ValueSource>(Value::Of(s, d, sp + i, dp + i), d, a, V::Zero(), p));
+  }
+  if (i < n) blend_kernels::kPlainKernels[kPlain](dp + i, sp + i, n - i, p);
+}
+
+// v from the mode's table, one channel at a time.
+template <blend_kernels::Kernel kPlain>
+struct TableValue {
+  static T Of(T, T, const uint32_t* sp, const uint32_t* dp) {
+    const uint8_t* table =
+        kPlain == blend_kernels::kSoftLight ? blend_kernels::SoftLightTable() : blend_kernels::BurnTable();
     uint32_t v[V::kPixels];
     for (int k = 0; k < V::kPixels; ++k) {
-      const uint32_t sv = sp[i + k], dv = dp[i + k];
+      const uint32_t sv = sp[k], dv = dp[k];
       v[k] = static_cast<uint32_t>(table[(sv & 0xFF) << 8 | (dv & 0xFF)]) |
              static_cast<uint32_t>(table[(sv & 0xFF00) | (dv >> 8 & 0xFF)]) << 8 |
              static_cast<uint32_t>(table[(sv >> 8 & 0xFF00) | (dv >> 16 & 0xFF)]) << 16;
     }
-    const T d = V::Load(dp + i);
-    V::Store(dp + i, BlendedStep<ValueSource>(V::Load(v), d, a, none, p));
+    return V::Load(v);
   }
-  if (i < n) blend_kernels::kPlainKernels[kPlain](dp + i, sp + i, n - i, p);
+};
+
+#if defined(GVXX_BLEND_AVX2)
+// v of colour burn for one channel in 32-bit lanes: 0 where s + d < 255, else 255 where s = 0,
+// else 255 − floor(n / s) with n = (255 − d) × 255. floor(n / s) = floor((n + 0.5) / s), which lies
+// at least 0.5 / s from a whole number; (n + 0.5) times 1 / s from the reciprocal estimate and
+// one Newton step is within 2^−21 of it, far inside that distance for n up to 65025, so the
+// truncation gives the quotient exactly on every processor.
+inline __m256i BurnChannel(__m256i sc, __m256i dc) {
+  const __m256i k255 = _mm256_set1_epi32(255);
+  const __m256i inverse = _mm256_sub_epi32(k255, dc);
+  const __m256i n = _mm256_sub_epi32(_mm256_slli_epi32(inverse, 8), inverse);
+  const __m256 sf = _mm256_cvtepi32_ps(sc);
+  const __m256 r0 = _mm256_rcp_ps(sf);
+  const __m256 r = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, r0)));
+  const __m256 q = _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f)), r);
+  __m256i v = _mm256_sub_epi32(k255, _mm256_cvttps_epi32(q));
+  v = _mm256_blendv_epi8(v, k255, _mm256_cmpeq_epi32(sc, _mm256_setzero_si256()));
+  return _mm256_andnot_si256(_mm256_cmpgt_epi32(k255, _mm256_add_epi32(sc, dc)), v);
 }
+
+// Colour burn computed instead of looked up, three channels of 8 pixels a step.
+struct BurnValue {
+  static T Of(T s, T d, const uint32_t*, const uint32_t*) {
+    const T mask = V::Set32(0xFF);
+    const T blue = BurnChannel(V::And(s, mask), V::And(d, mask));
+    const T green = BurnChannel(V::And(V::Srl32<8>(s), mask), V::And(V::Srl32<8>(d), mask));
+    const T red = BurnChannel(V::And(V::Srl32<16>(s), mask), V::And(V::Srl32<16>(d), mask));
+    return V::Or(V::Or(blue, V::Sll32<8>(green)), V::Sll32<16>(red));
+  }
+};
+constexpr blend_kernels::RowFn kBurnRow = WholeValueRowVec<BurnValue, blend_kernels::kBurn>;
+
+// Soft light from its table by three gathers of 8 entries, one per channel.
+struct SoftLightValue {
+  static T Of(T s, T d, const uint32_t*, const uint32_t*) {
+    const int* table = reinterpret_cast<const int*>(blend_kernels::SoftLightTable());
+    const T mask = V::Set32(0xFF);
+    auto channel = [&](T sc, T dc) {
+      return V::And(_mm256_i32gather_epi32(table, V::Or(V::Sll32<8>(V::And(sc, mask)), V::And(dc, mask)), 1), mask);
+    };
+    const T blue = channel(s, d);
+    const T green = channel(V::Srl32<8>(s), V::Srl32<8>(d));
+    const T red = channel(V::Srl32<16>(s), V::Srl32<16>(d));
+    return V::Or(V::Or(blue, V::Sll32<8>(green)), V::Sll32<16>(red));
+  }
+};
+constexpr blend_kernels::RowFn kSoftLightRow = WholeValueRowVec<SoftLightValue, blend_kernels::kSoftLight>;
+#else
+constexpr blend_kernels::RowFn kSoftLightRow =
+    WholeValueRowVec<TableValue<blend_kernels::kSoftLight>, blend_kernels::kSoftLight>;
+constexpr blend_kernels::RowFn kBurnRow = WholeValueRowVec<TableValue<blend_kernels::kBurn>, blend_kernels::kBurn>;
+#endif
 
 void CopyColourRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) {
   int32_t i = 0;
@@ -449,11 +510,11 @@ constexpr blend_kernels::RowFn kVectorKernels[blend_kernels::kKernelCount] = {
     BlendedRowVec<ValueGrey, blend_kernels::kGrey>,
     BlendedRowVec<ValueScreen, blend_kernels::kScreenPlain>,
     MmxRowVec<false>,
-    TableRowVec<blend_kernels::kSoftLight>,
+    kSoftLightRow,
     BlendedRowVec<ValueLinearLight, blend_kernels::kLinearLight>,
     BlendedRowVec<ValueMultiply, blend_kernels::kMultiply>,
     DarkenRowVec,
-    TableRowVec<blend_kernels::kBurn>,
+    kBurnRow,
     BlendedRowVec<ValueSaturate, blend_kernels::kSaturate>,
     BlendedRowVec<ValueTint, blend_kernels::kTint>,
     CopyColourRowVec,
