@@ -15,6 +15,8 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/window_proc.h"
+#include "core/gvxx_core.h"
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "platform/dialogs/recording/recording_dialogs.h"
@@ -22,6 +24,7 @@
 #include "platform/instance/inprocess/inprocess_instance.h"
 #include "resources/resource_manager.h"
 #include "settings/configuration.h"
+#include "settings/game_window.h"
 #include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "support/temp_dir.h"
@@ -204,61 +207,128 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The sample game started through WinMain and left in its first click wait for a second of wall
-// time: the main loop's passes a second and the CPU seconds the whole process uses a second
-// (1 is a whole core). Nothing moves, so an engine that idles well makes both small.
-void BM_ClickWaitLoop(benchmark::State& state) {
-  for (auto _ : state) {
-    testing_support::TempDir dir;
-    SampleGame game;
-    game.folder = dir.Path();
-    if (!AddStartupAndSettings(game) || !AddGraphicsArchives(game) || !AddStory(game) ||
-        !AddScenePictures(game) || !game.config.WriteTo(dir.Path() + "/gvxx.cfg")) {
-      state.SkipWithError("the sample game could not be written");
+// A core that cannot tell when its next frame is due: the loop runs a frame after every pause of
+// 1 ms, as it did before it learnt to sleep until the core's next timed step.
+class EveryMillisecondCore final : public CGVXXCoreBasic {
+ public:
+  uint32_t NextFrameDelay() override { return 0; }
+};
+
+struct ClickWaitFigures {
+  bool ok = false;
+  double wall = 0, passesPerSecond = 0, cpuPerSecond = 0;
+};
+
+// The sample game started through WinMain and left in its first click wait for `seconds` of
+// wall time, with its message window and system buttons: the main loop's passes a second and the
+// CPU seconds the whole process uses a second (1 is a whole core). Nothing moves but the prompt,
+// so an engine that idles well makes both small.
+// Destroys a process-wide object in place and makes it again, as at process start.
+template <class T>
+void Renew(T& object) {
+  object.~T();
+  new (&object) T();
+}
+
+// What a new process starts with: each run of the game begins where a real start would, not
+// where the last run left the cursor, the windows and the settings.
+void FreshProcessState() {
+  GetLog().Close();
+  ResetResourceManagerForTesting();
+  Renew(GetConfiguration());
+  ResetPlayFlags();
+  GetGameGeometry() = {};
+  Renew(GetSystemParameter());
+  Renew(GetMainWindow());
+  ResetWindowProcState();
+}
+
+ClickWaitFigures RunClickWait(double seconds, bool everyMillisecond) {
+  FreshProcessState();
+  ClickWaitFigures figures;
+  testing_support::TempDir dir;
+  SampleGame game;
+  game.folder = dir.Path();
+  if (!AddStartupAndSettings(game) || !AddGraphicsArchives(game) || !AddStory(game) ||
+      !AddScenePictures(game) || !AddWindows(game) || !AddSystemButtons(game) ||
+      !game.config.WriteTo(dir.Path() + "/gvxx.cfg"))
+    return figures;
+  platform::ScopedHeadless headless;
+  platform::ScopedInProcessInstance instance;
+  platform::ScopedRecordingDialogs dialogs;
+  ResetResourceManagerForTesting();
+  GetSystemParameter().fullScreen = 0;
+  if (everyMillisecond) SetGVXXCoreFactory([] { return new EveryMillisecondCore; });
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start;
+  double cpuStart = 0, wall = -1, cpu = 0;
+  int firstPass = -1, passes = 0;
+  MainLoopOptions options;
+  options.beforePass = [&](int pass) {
+    if (pass == 0 && headless.display.frames.empty()) headless.events.Script(platform::Event::Of(platform::Message::kPaint));
+    if (wall >= 0) return;
+    if (firstPass < 0) {
+      if (GetSystemParameter().coreMode != kModeClickWait) return;
+      firstPass = pass;
+      start = Clock::now();
+      cpuStart = ProcessCpuSeconds();
       return;
     }
-    platform::ScopedHeadless headless;
-    platform::ScopedInProcessInstance instance;
-    platform::ScopedRecordingDialogs dialogs;
-    ResetResourceManagerForTesting();
-    GetSystemParameter().fullScreen = 0;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start;
-    double cpuStart = 0, wall = -1, cpu = 0;
-    int firstPass = -1, passes = 0;
-    MainLoopOptions options;
-    options.beforePass = [&](int pass) {
-      if (pass == 0 && headless.display.frames.empty()) headless.events.Script(platform::Event::Of(platform::Message::kPaint));
-      if (wall >= 0) return;
-      if (firstPass < 0) {
-        if (GetSystemParameter().coreMode != kModeClickWait) return;
-        firstPass = pass;
-        start = Clock::now();
-        cpuStart = ProcessCpuSeconds();
-        return;
-      }
-      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      if (seconds < 1.0) return;
-      wall = seconds;
-      cpu = ProcessCpuSeconds() - cpuStart;
-      passes = pass - firstPass;
-      platform::Event close = platform::Event::Of(platform::Message::kClose);
-      close.param = 1;
-      headless.events.Script(close);
-    };
-    options.maxPasses = 20000000;
-    WinMain(kShowNormal, &options);
-    GetSystemParameter().script.Unload();
-    GetLog().Close();
-    if (wall < 0) {
+    const double passed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (passed < seconds) return;
+    wall = passed;
+    cpu = ProcessCpuSeconds() - cpuStart;
+    passes = pass - firstPass;
+    platform::Event close = platform::Event::Of(platform::Message::kClose);
+    close.param = 1;
+    headless.events.Script(close);
+  };
+  options.maxPasses = 20000000;
+  WinMain(kShowNormal, &options);
+  SetGVXXCoreFactory(nullptr);
+  GetSystemParameter().script.Unload();
+  GetLog().Close();
+  if (wall < 0) return figures;
+  figures.ok = true;
+  figures.wall = wall;
+  figures.passesPerSecond = passes / wall;
+  figures.cpuPerSecond = cpu / wall;
+  return figures;
+}
+
+void BM_ClickWaitLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    const ClickWaitFigures f = RunClickWait(1.0, false);
+    if (!f.ok) {
       state.SkipWithError("the game never reached a click wait");
       return;
     }
-    state.SetIterationTime(wall);
-    state.counters["passes_per_second"] = passes / wall;
-    state.counters["cpu_per_second"] = cpu / wall;
+    state.SetIterationTime(f.wall);
+    state.counters["passes_per_second"] = f.passesPerSecond;
+    state.counters["cpu_per_second"] = f.cpuPerSecond;
   }
 }
 BENCHMARK(BM_ClickWaitLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The idle cost of a click wait, before and after the loop learnt to sleep: three seconds with a
+// frame after every 1 ms pause, then three seconds sleeping until the next timed step, in one
+// run. cpu_per_second is the core share the whole process takes; the goal is under 0.01.
+void BM_ClickWaitIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    const ClickWaitFigures before = RunClickWait(3.0, true);
+    const ClickWaitFigures after = RunClickWait(3.0, false);
+    if (!before.ok || !after.ok) {
+      state.SkipWithError("the game never reached a click wait");
+      return;
+    }
+    state.SetIterationTime(after.wall);
+    state.counters["every_ms_passes_per_second"] = before.passesPerSecond;
+    state.counters["every_ms_cpu_per_second"] = before.cpuPerSecond;
+    state.counters["passes_per_second"] = after.passesPerSecond;
+    state.counters["cpu_per_second"] = after.cpuPerSecond;
+    state.counters["cpu_ratio"] = before.cpuPerSecond > 0 ? after.cpuPerSecond / before.cpuPerSecond : 0;
+  }
+}
+BENCHMARK(BM_ClickWaitIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "graphics/effect.h"
 #include "graphics/frame_scaler.h"
 #include "graphics/screen_filter.h"
+#include "platform/processor/forced/forced_processor.h"
 
 namespace {
 
@@ -50,8 +51,12 @@ void Measure(benchmark::State& state, std::size_t bytes, const std::function<voi
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
+// args: kernel, output width and height, AVX2 rows (the SSE2 kernel runs them where the
+// processor has AVX2; 0 keeps it to SSE2)
 void BM_FrameScaler(benchmark::State& state) {
   const auto kernel = static_cast<ScalerKernel>(state.range(0));
+  const bool avx2 = state.range(3) != 0 && platform::CpuHasAvx2();
+  const platform::ScopedForcedCpuFeatures forced(platform::GetCpuFeatures(), avx2);
   const auto source = Picture(static_cast<std::size_t>(kW) * kH, 1);
   BitmapInfoHeader header;
   header.biSize = 40;
@@ -67,11 +72,12 @@ void BM_FrameScaler(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FrameScaler)
-    ->ArgNames({"kernel", "w", "h"})
-    ->Args({static_cast<int>(ScalerKernel::kSse2), 1920, 1080})
-    ->Args({static_cast<int>(ScalerKernel::kMmx), 1920, 1080})
-    ->Args({static_cast<int>(ScalerKernel::kSse2), 1440, 1080})  // the letterbox of 800 x 600 in 1920 x 1080
-    ->Args({static_cast<int>(ScalerKernel::kMmx), 1366, 768});   // a width the SSE2 kernel hands on
+    ->ArgNames({"kernel", "w", "h", "avx2"})
+    ->Args({static_cast<int>(ScalerKernel::kSse2), 1920, 1080, 1})
+    ->Args({static_cast<int>(ScalerKernel::kSse2), 1920, 1080, 0})
+    ->Args({static_cast<int>(ScalerKernel::kMmx), 1920, 1080, 0})
+    ->Args({static_cast<int>(ScalerKernel::kSse2), 1440, 1080, 1})  // the letterbox of 800 x 600 in 1920 x 1080
+    ->Args({static_cast<int>(ScalerKernel::kMmx), 1366, 768, 0});   // a width the SSE2 kernel hands on
 
 struct Frames {
   std::vector<uint32_t> from = Picture(static_cast<std::size_t>(kW) * kH, 2);

@@ -1,6 +1,7 @@
 // Blits by blend mode over a whole frame (opaque, fully transparent and anti-aliased sources; at
-// opacity 255 and 128), Fill and BlendFill, each reported as a ratio to a memcpy of the frame's
-// bytes and, for the alpha blend, to pixman's OVER on the same pixels. The rotated and the scaled
+// opacity 255 and 128), Fill and BlendFill, each reported as a ratio to a memcpy of the bytes it
+// touches (source and destination for a blit, the frame for a fill) and, for the alpha blend, to
+// pixman's OVER on the same pixels. The rotated and the scaled
 // steps are reported against a memcpy of the destination pixels they cover.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -47,7 +48,9 @@ void MakeSource(UDIB& s, int w, int h, SourceKind kind) {
 // hold up on a busy machine where absolute times do not.
 class Reference {
  public:
-  Reference(const UDIB& src, int w, int h, bool pixman) : bytes_(static_cast<std::size_t>(w) * h * 4), a_(bytes_, 1), b_(bytes_, 2) {
+  // The memcpy copies `surfaces` frames' worth of bytes: the bytes the work touches.
+  Reference(const UDIB& src, int w, int h, bool pixman, int surfaces = 1)
+      : bytes_(static_cast<std::size_t>(w) * h * 4 * surfaces), a_(bytes_, 1), b_(bytes_, 2) {
     if (!pixman) return;
     dst_.Create(w, h, 0xFF404040);
     src_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.GetPixels32(), w * 4);
@@ -95,7 +98,8 @@ void BM_Blt(benchmark::State& state) {
   src.opacity = static_cast<uint8_t>(opacity);
   dst.Create(size.w, size.h, 0xFF404040);
   const uint32_t tint = mode >= kBlendTint ? 0xC0FF8040 : 0;
-  Reference reference(src, size.w, size.h, mode == kBlendAlpha);
+  // A blit touches the source and the destination: two frames of bytes.
+  Reference reference(src, size.w, size.h, mode == kBlendAlpha, 2);
   double work = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();

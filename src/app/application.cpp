@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "settings/system_parameter.h"
 #include "app/window_proc.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr std::size_t kFpsTitleChars = 255;  // the frame-rate title buffer of 256 characters
+constexpr uint32_t kFpsReportMs = 1000;
+// The pause after every frame; the core's timings are kept to this step.
+constexpr uint32_t kShortestPauseMs = 1;
 
 void StartupError(const char16_t* text) {
   platform::GetDialogs().MessageBox(nullptr, text, u"GVXX起動エラー", platform::BoxButtons::Ok,
@@ -37,6 +42,19 @@ void OpenLog(const std::u16string& baseDir) {
   log.Open((baseDir + name).c_str());
   if (!log.IsOpen()) return;
   log.SetLevel(LogLevelFromText(ConfigSection::GetString(section, u"level")));
+}
+
+// The pause after a frame: at least the shortest one, then until the core's next piece of work
+// or the next frame-rate report is due, whichever comes first; a message or a request from
+// another copy ends it early.
+void WaitForNextFrame(platform::IEvents& events, platform::IClock& clock, uint32_t lastReport) {
+  uint32_t delay = kShortestPauseMs;
+  if (IGVXXCore* core = GetGVXXCore()) {
+    const uint32_t sinceReport = clock.Milliseconds() - lastReport;
+    const uint32_t toReport = sinceReport >= kFpsReportMs ? 0 : kFpsReportMs - sinceReport;
+    delay = std::max(kShortestPauseMs, std::min(core->NextFrameDelay(), toReport));
+  }
+  events.Wait(delay, platform::GetSingleInstance().WaitDescriptor());
 }
 
 }  // namespace
@@ -121,7 +139,7 @@ int RunMainLoop(const MainLoopOptions& options) {
 
     IGVXXCore* core = GetGVXXCore();
     uint32_t now = clock.Milliseconds();
-    if (now - lastReport >= 1000) {
+    if (now - lastReport >= kFpsReportMs) {
       if (core) {
         core->SetFps(frames);
         if (core->GetShowFps()) {
@@ -134,7 +152,7 @@ int RunMainLoop(const MainLoopOptions& options) {
       lastReport = now;
     }
     if (core) core->Update();
-    clock.Sleep(1);
+    WaitForNextFrame(events, clock, lastReport);
     ++frames;
   }
   return 0;

@@ -1,6 +1,7 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
-// entering the title with its transition, and acting on the item the player confirms. The modes
-// still to come (target, custom map, museum) do nothing and answer false.
+// entering the title and the map with their transition, the card choice over the scene, and
+// acting on the item the player confirms. The modes still to come (custom map, museum) do
+// nothing and answer false.
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
 #include "settings/system_parameter.h"
@@ -158,9 +159,15 @@ bool CGVXXCoreBasic::EnterDecisionMode(int32_t mode) {
   return false;
 }
 
-bool CGVXXCoreBasic::BeginTarget() { return false; }
+bool CGVXXCoreBasic::BeginTarget() {
+  return BeginDecisionView([this] { return targetView.Open(); }, [this](UDIB& frame) { targetView.Draw(frame); });
+}
+
+bool CGVXXCoreBasic::StepTarget() {
+  return StepDecisionView([this] { return targetView.Decide(); });
+}
+
 bool CGVXXCoreBasic::BeginCustomMap() { return false; }
-bool CGVXXCoreBasic::StepTarget() { return false; }
 bool CGVXXCoreBasic::StepCustomMap() { return false; }
 void CGVXXCoreBasic::OnReplayInput(int32_t /*input*/) {}
 bool CGVXXCoreBasic::ToggleViewerOption() { return false; }

@@ -453,9 +453,10 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
   for (const auto& [key, index] : backgroundVoices)
     if (const char16_t* name = sp.script.GetString(index)) PlayVoice(kVolumeBgv, name, false, false);
 
-  // The developer monitor's state and the target view join with their parts; a choice shown
-  // when the slot was saved opens again on the choices it registered.
+  // Nothing of a choice or a card choice shown before the load stays; a choice shown when the
+  // slot was saved opens again on the choices it registered.
   selectWindow.Clear();
+  targetView.Clear();
   switch (sp.coreMode) {
     case kModeSelect:
       BeginSelect();
@@ -463,8 +464,9 @@ void CGVXXCoreBasic::RestoreLoadedGame() {
     case kModeMap:
     case kModeTarget:
     case kModeCustomMap:
-      // The slot was saved as the mode opened: it opens again, and its decision lets the
-      // script go on (one that cannot open goes back to the script at once).
+      // The slot was saved as the mode opened (the card choice with register 2 still holding
+      // its mask): it opens again, and its decision lets the script go on (one that cannot open
+      // goes back to the script at once).
       if (!EnterDecisionMode(sp.coreMode)) Present(nullptr);
       break;
     default:

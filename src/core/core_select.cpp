@@ -1,5 +1,5 @@
-// The choice window seen from the core: entering it from the choice command, its confirm click,
-// the arrows that put the cursor on a choice, and the play-state word kept across the choice.
+// The choice window and the card choice seen from the core: entering them, their confirm click,
+// the arrows that put the cursor on a choice, and the play-state word kept across the decision.
 #include "core/gvxx_core_basic.h"
 #include "settings/game_window.h"
 #include "settings/play_flags.h"
@@ -27,22 +27,27 @@ void CGVXXCoreBasic::RestorePlayFlags() {
 }
 
 void CGVXXCoreBasic::DrawModeView(UDIB& destination) {
-  if (GetSystemParameter().coreMode == kModeSelect) selectWindow.Draw(destination);
+  switch (GetSystemParameter().coreMode) {
+    case kModeSelect: selectWindow.Draw(destination); break;
+    case kModeTarget: targetView.Draw(destination); break;
+    default: break;
+  }
 }
 
-bool CGVXXCoreBasic::BeginSelect() {
+bool CGVXXCoreBasic::BeginDecisionView(const std::function<bool()>& open,
+                                       const std::function<void(UDIB&)>& draw) {
   StorePlayFlagsForDecision();
-  if (!selectWindow.Open()) {
+  if (!open()) {
     RestorePlayFlags();
     GetSystemParameter().coreMode = kModeScript;
     return false;
   }
-  selectWindow.Draw(frameSurface);
+  draw(frameSurface);
   PresentFrame();
   return true;
 }
 
-bool CGVXXCoreBasic::StepSelect() {
+bool CGVXXCoreBasic::StepDecisionView(const std::function<bool()>& decide) {
   if (ScreenOpen()) {
     OnSystemScreenResult(0);
     return true;
@@ -55,7 +60,7 @@ bool CGVXXCoreBasic::StepSelect() {
     FireSystemButton();
     return true;
   }
-  if (!selectWindow.Decide()) return false;
+  if (!decide()) return false;
   RestorePlayFlags();
   hoveredButton = -1;
   CSystemParameter& sp = GetSystemParameter();
@@ -65,6 +70,14 @@ bool CGVXXCoreBasic::StepSelect() {
   sp.mouseY = -1;
   windowManager.UpdateButtonsAll(frameSurface, backSurface);
   return true;
+}
+
+bool CGVXXCoreBasic::BeginSelect() {
+  return BeginDecisionView([this] { return selectWindow.Open(); }, [this](UDIB& frame) { selectWindow.Draw(frame); });
+}
+
+bool CGVXXCoreBasic::StepSelect() {
+  return StepDecisionView([this] { return selectWindow.Decide(); });
 }
 
 bool CGVXXCoreBasic::SelectPointToItem(int32_t which) {

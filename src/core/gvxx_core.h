@@ -2,6 +2,7 @@
 // drives it and the window procedure feeds it input; the operations keep their table order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class UDIB;
@@ -14,6 +15,9 @@ class IGVXXCore {
   virtual void Release() = 0;
   // One pass of the frame; called by the main loop only.
   virtual void Update() = 0;
+  // After a pass: the milliseconds until the next pass has work to do, unless input comes
+  // first. 0 asks for the next pass after the shortest pause; a core that cannot tell answers 0.
+  virtual uint32_t NextFrameDelay() { return 0; }
   // Shows a surface in the main window; null: the frame surface.
   virtual void Present(UDIB* surface) = 0;
   // An engine key code (the window procedure's mapping); at most one is taken per frame.

@@ -286,6 +286,35 @@ void CGVXXCoreBasic::Update() {
   UpdateMode();
 }
 
+uint32_t CGVXXCoreBasic::NextFrameDelay() {
+  platform::FrameDue due(platform::TimeMs());
+  AddFrameDue(due);
+  return due.Delay();
+}
+
+void CGVXXCoreBasic::AddFrameDue(platform::FrameDue& due) {
+  const CSystemParameter& sp = Params();
+  const uint32_t flags = GetPlayFlags().current;
+  if (movie || IsTransitionRunning() || sp.coreMode != kModeClickWait || ScreenOpen() || (flags & kPlaySkip) ||
+      sp.voicePlaying || sp.voiceAdvanceMode == 1 || !messageVoices.empty() ||
+      GetVoicePlayer().NeedsAttenuationUpdates()) {
+    due.NextFrame();
+    return;
+  }
+  if (sp.cursorHideMs != 0 && cursorHideDeadline != 0) due.Past(cursorHideDeadline);
+  if (waitDeadline == kWaitUntilIdle) {
+    due.NextFrame();
+  } else if (waitDeadline != kNoWait) {
+    due.Past(waitDeadline);
+  } else if (sp.autoExMode && autoExRemaining != 0) {
+    // A paused countdown restarts from the last frame before it resumes: keep that frame close.
+    if ((flags & 0xF1) == 0) due.Elapsed(autoExLastTime, autoExRemaining);
+    else due.NextFrame();
+  }
+  layerManager.AddFrameDue(due);
+  windowManager.AddFrameDue(due, !WindowsHidden());
+}
+
 void CGVXXCoreBasic::StepScene(bool& redraw) {
   layerManager.Update(&redraw);
   windowManager.UpdateAll(redraw);
@@ -372,6 +401,7 @@ void CGVXXCoreBasic::UpdateWaitingMode(int32_t /*mode*/) {
     windowManager.UpdateFrameAll(frameSurface, backSurface);
     hoveredButton = windowManager.GetHoveredButton();
     if (sp.coreMode == kModeSelect) selectWindow.UpdateHover(frameSurface, backSurface);
+    if (sp.coreMode == kModeTarget) targetView.Update(frameSurface, backSurface);
   }
   PresentIfChanged(redraw);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/script_commands.h"
 #include "graphics/dib.h"
 #include "modes/map_mode.h"
+#include "modes/target.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -71,6 +73,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   bool Init() override;
   void Release() override;
   void Update() override;
+  uint32_t NextFrameDelay() override;
+  // What the next pass has to do by time; only a click wait with no screen open rests between
+  // its timed steps, every other state steps on every frame.
+  void AddFrameDue(platform::FrameDue& due);
   void Present(UDIB* surface) override;
   // Hands a surface to the main window's present operation (an 8-bit one without pixels).
   void PresentToWindow(const UDIB& surface);
@@ -197,6 +203,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   USelect& GetSelectWindow() { return selectWindow; }
   CTitleMode& GetTitleMode() { return titleMode; }
   CMapMode& GetMapMode() { return mapMode; }
+  UTarget& GetTargetView() { return targetView; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -237,6 +244,12 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The choice window and the extra modes (core_select.cpp). Before a decision: the word is
   // stored, skip and auto stop; after it (or when the view cannot open) the word comes back.
   void StorePlayFlagsForDecision();
+  // The choice window or the card choice opens (after the word is stored) and is drawn over the
+  // frame; when it cannot, the word comes back and the script goes on.
+  bool BeginDecisionView(const std::function<bool()>& open, const std::function<void(UDIB&)>& draw);
+  // The confirm click in the choice window or the card choice: the open screen, hidden windows
+  // and a system button come first, then the view decides; a decision returns to the script.
+  bool StepDecisionView(const std::function<bool()>& decide);
   // Begins the target, the map or the custom map; when it cannot open, says so in a message box
   // and goes back to the script.
   bool EnterDecisionMode(int32_t mode);
@@ -301,6 +314,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CMessageWindow* messageWindow = nullptr;
   UWindowManager windowManager;
   USelect selectWindow;
+  UTarget targetView;
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
   CMapMode mapMode;

@@ -41,6 +41,11 @@ struct V {
   static T Hi32(T a) { return _mm256_unpackhi_epi32(a, a); }
   static T Pack(T lo, T hi) { return _mm256_packus_epi16(lo, hi); }
   static T AddSat8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  static T SubSat8(T a, T b) { return _mm256_subs_epu8(a, b); }
+  static T Sub8(T a, T b) { return _mm256_sub_epi8(a, b); }
+  static T Min8(T a, T b) { return _mm256_min_epu8(a, b); }
+  // True when every bit of mask is set in a.
+  static bool HasAll(T a, T mask) { return _mm256_testc_si256(a, mask) != 0; }
   static bool AllZero(T a) { return _mm256_testz_si256(a, a) != 0; }
   static bool AllOnes(T a) { return _mm256_movemask_epi8(a) == -1; }
   static constexpr bool kByteMultiply = true;
@@ -56,6 +61,8 @@ struct V {
   static T MulAddBytes(T unsignedBytes, T signedBytes) {
     return _mm256_maddubs_epi16(unsignedBytes, signedBytes);
   }
+  // b where the top bit of mask's byte is set, a elsewhere.
+  static T Select8(T a, T b, T mask) { return _mm256_blendv_epi8(a, b, mask); }
 };
 #else
 struct V {
@@ -85,6 +92,10 @@ struct V {
   static T Hi32(T a) { return _mm_unpackhi_epi32(a, a); }
   static T Pack(T lo, T hi) { return _mm_packus_epi16(lo, hi); }
   static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
+  static T SubSat8(T a, T b) { return _mm_subs_epu8(a, b); }
+  static T Sub8(T a, T b) { return _mm_sub_epi8(a, b); }
+  static T Min8(T a, T b) { return _mm_min_epu8(a, b); }
+  static bool HasAll(T a, T mask) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
   static bool AllZero(T a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, Zero())) == 0xFFFF; }
   static bool AllOnes(T a) { return _mm_movemask_epi8(a) == 0xFFFF; }
   static constexpr bool kByteMultiply = false;  // no byte shuffle or byte multiply in SSE2
@@ -93,6 +104,7 @@ struct V {
   static T InterleaveLo8(T a, T) { return a; }
   static T InterleaveHi8(T a, T) { return a; }
   static T MulAddBytes(T a, T) { return a; }
+  static T Select8(T a, T b, T mask) { return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b)); }
 };
 #endif
 
@@ -128,11 +140,13 @@ inline T ScaledAlpha(T s, int32_t opacity) {
 // Per-mode value v in 16-bit lanes; Pre turns the source pixel into the pixel whose channels
 // feed Value (the grey of the source for mode 4).
 struct ValueSource {
+  static constexpr bool kBytes = true;  // v is the source pixel itself
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T, T) { return s; }
 };
 
 struct ValueGrey {
+  static constexpr bool kBytes = true;
   static T Pre(T s, const RowParams&) {
     const T mask = V::Set32(0xFF);
     const T b = V::And(s, mask);
@@ -147,6 +161,7 @@ struct ValueGrey {
 };
 
 struct ValueScreen {
+  static constexpr bool kBytes = false;
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T d, T) {
     const T k255 = V::Set32(0x00FF00FFu);
@@ -155,6 +170,7 @@ struct ValueScreen {
 };
 
 struct ValueLinearLight {
+  static constexpr bool kBytes = false;
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T d, T) {
     const T k255 = V::Set32(0x00FF00FFu);
@@ -164,24 +180,50 @@ struct ValueLinearLight {
 };
 
 struct ValueMultiply {
+  static constexpr bool kBytes = false;
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T d, T) { return V::Srl16<8>(V::Mul16(s, d)); }
 };
 
 struct ValueSaturate {
+  static constexpr bool kBytes = false;
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T d, T) { return V::Min16(V::Add16(s, d), V::Set32(0x00FF00FFu)); }
 };
 
 struct ValueTint {
+  static constexpr bool kBytes = false;
   static T Pre(T s, const RowParams&) { return s; }
   static T Value(T s, T, T tint16) { return V::Srl16<8>(V::Mul16(s, tint16)); }
 };
+
+// The byte form of the step below, for the processors with a byte multiply-add: with v − 128 and
+// d − 128 as signed bytes, a × (v − 128) + (256 − a) × (d − 128) is the weighted sum less
+// 128 × 256, within the 16-bit range for a from 1 to 254 (whose weights a and 256 − a are bytes),
+// and the sign bit of each lane puts 128 × 256 back. a = 0 keeps d and a = 255 takes v.
+inline T ByteBlend(T v, T d, T a) {
+  const T a8 = V::SpreadByte(a);
+  const T weightsLo = V::InterleaveLo8(a8, V::Sub8(V::Zero(), a8));
+  const T weightsHi = V::InterleaveHi8(a8, V::Sub8(V::Zero(), a8));
+  const T bias = V::Set32(0x80808080u), back = V::Set32(0x80008000u);
+  const T vx = V::Xor(v, bias), dx = V::Xor(d, bias);
+  const T rLo = V::Srl16<8>(V::Xor(V::MulAddBytes(weightsLo, V::InterleaveLo8(vx, dx)), back));
+  const T rHi = V::Srl16<8>(V::Xor(V::MulAddBytes(weightsHi, V::InterleaveHi8(vx, dx)), back));
+  const T r = V::Select8(V::Pack(rLo, rHi), v, V::Eq32(a, V::Set32(255)));
+  return V::Select8(r, d, V::Or(V::Eq32(a, V::Zero()), V::Set32(0xFF000000u)));
+}
 
 // d' = (d × (256 − a) + v × a) >> 8, which equals d + ((a × (v − d)) >> 8) and stays below 65536;
 // a = 255 takes v itself.
 template <class Op>
 inline T BlendedStep(T s, T d, T a, T tint16, const RowParams& p) {
+  if (V::kByteMultiply) {
+    const T pre = Op::Pre(s, p);
+    const T v = Op::kBytes ? pre
+                           : V::Pack(Op::Value(V::Lo8(pre), V::Lo8(d), tint16), Op::Value(V::Hi8(pre), V::Hi8(d), tint16));
+    if (V::AllOnes(V::Eq32(a, V::Set32(255)))) return ColourOf(v, d);
+    return ByteBlend(v, d, a);
+  }
   const T pre = Op::Pre(s, p);
   const T vLo = Op::Value(V::Lo8(pre), V::Lo8(d), tint16);
   const T vHi = Op::Value(V::Hi8(pre), V::Hi8(d), tint16);
@@ -260,15 +302,15 @@ inline T MmxStep(T s, T d, T a) {
 }
 
 // An opaque source over an opaque destination at opacity 255, the commonest draw: a is 254 for
-// every pixel, the weights are constant and the alpha stays 255.
+// every pixel and the alpha stays 255. (254 s + d) >> 8 = s + floor((d − 2s) / 256), which is s,
+// less 1 where 2s > d, less 1 more where 2s > d + 256: with h = d >> 1, where s > h and where
+// s > 128 + h, all in bytes.
 inline T MmxOpaqueStep(T s, T d) {
-  const T bias = V::Set32(0x80808080u);
-  const T weights = V::Set32(0x01FE01FEu);  // 254 for s, 1 for d
-  const T sx = V::Xor(s, bias), dx = V::Xor(d, bias);
-  const T k = V::Set32(0x7F807F80u);
-  const T rLo = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveLo8(sx, dx)), k));
-  const T rHi = V::Srl16<8>(V::Add16(V::MulAddBytes(weights, V::InterleaveHi8(sx, dx)), k));
-  return V::Or(V::Pack(rLo, rHi), V::Set32(0xFF000000u));
+  const T one = V::Set32(0x01010101u);
+  const T h = V::And(V::Srl16<1>(d), V::Set32(0x7F7F7F7Fu));
+  const T above = V::Min8(V::SubSat8(s, h), one);
+  const T farAbove = V::Min8(V::SubSat8(s, V::Or(h, V::Set32(0x80808080u))), one);
+  return V::Or(V::Sub8(V::Sub8(s, above), farAbove), V::Set32(0xFF000000u));
 }
 
 template <bool kAlphaForm>
@@ -277,10 +319,9 @@ void MmxRowVec(uint32_t* dp, const uint32_t* sp, int32_t n, const RowParams& p) 
   int32_t i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const T s = V::Load(sp + i);
-    if (kAlphaForm && V::kByteMultiply && p.opacity == 255 &&
-        V::AllOnes(V::Eq32(V::And(s, alphaMask), alphaMask))) {
+    if (kAlphaForm && p.opacity == 255) {
       const T d = V::Load(dp + i);
-      if (V::AllOnes(V::Eq32(V::And(d, alphaMask), alphaMask))) {
+      if (V::HasAll(V::And(s, d), alphaMask)) {
         V::Store(dp + i, MmxOpaqueStep(s, d));
         continue;
       }

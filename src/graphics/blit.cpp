@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "graphics/blend.h"
+#include "graphics/blit_rows.h"
 #include "graphics/dib.h"
+#include "platform/processor/processor.h"
 
 namespace {
 
@@ -79,24 +81,26 @@ void QuadBounds(const QuadVertex* quad, float& minX, float& minY, float& maxX, f
 
 namespace {
 
+// How many times 1.0f can be added to x, one after the other, with every sum exact: up to zero
+// from below, and while staying below the next power of two from above (2^23 and past: none);
+// for x of 1 and more that is 2^e − floor(x) − 1.
+int64_t ExactUnitSteps(float x) {
+  if (!(std::fabs(x) < 8388608.0f)) return 0;
+  if (x < 0) return static_cast<int64_t>(-x);
+  if (x < 1) return 0;  // 2^e − x is below 1
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int e = static_cast<int>(bits >> 23) - 126;  // x < 2^e, with e from 1 to 23
+  return (int64_t{1} << e) - static_cast<int64_t>(x) - 1;
+}
+
 // Where a float that starts at `start` and has 1.0f added `steps` times ends, rounded at every
 // addition as a loop counting in floats rounds it. Between the powers of two that the count
 // climbs past, each addition is exact, so whole stretches are added at once.
 float AfterUnitSteps(float start, int64_t steps) {
   float x = start;
   while (steps > 0) {
-    int64_t exact = 0;
-    if (std::fabs(x) < 8388608.0f) {  // below 2^23 a unit step is a multiple of the spacing
-      if (x < 0) {
-        exact = static_cast<int64_t>(std::floor(-static_cast<double>(x)));  // up to zero
-      } else {
-        int e = 0;
-        std::frexp(x, &e);  // x < 2^e
-        const double room = std::ldexp(1.0, e) - static_cast<double>(x);
-        exact = static_cast<int64_t>(std::ceil(room)) - 1;  // while below 2^e
-      }
-      exact = std::clamp<int64_t>(exact, 0, std::min<int64_t>(steps, 1 << 22));
-    }
+    const int64_t exact = std::min<int64_t>({ExactUnitSteps(x), steps, 1 << 22});
     if (exact > 0) {
       x += static_cast<float>(exact);
       steps -= exact;
@@ -114,6 +118,32 @@ inline float CeilOf(float v) {
   if (!(std::fabs(v) < 8388608.0f)) return v;  // already whole, or not a number
   const float whole = static_cast<float>(static_cast<int32_t>(v));
   return whole + static_cast<float>(whole < v);  // no branch on a comparison that goes both ways
+}
+
+// Runs the pixels of a row 8 at a time from x on while the count stays below 2^22, leaving x
+// where the plain loop goes on (near zero, where one block would cross several powers of two);
+// false when the row is done. Exact stretches take the values x + k; a block that crosses a
+// power of two 2^e ≥ 8 takes x + k before it and, from the rounded step on, that step + k.
+bool EightAtATime(uint32_t* out, const blit_rows::QuadRow& span, float& x) {
+  while (x <= span.right && std::fabs(x) < 4194304.0f) {
+    const int64_t exact = ExactUnitSteps(x);
+    if (exact >= 8) {
+      bool ended = false;
+      const int64_t taken = blit_rows::QuadRowAvx2(out, span, x, exact, &ended);
+      if (ended) return false;
+      x += static_cast<float>(taken);
+      continue;
+    }
+    if (x < 4) return true;
+    const int64_t crossing = exact + 1;
+    const float rounded = x + static_cast<float>(crossing);
+    float lanes[8];
+    for (int64_t k = 0; k < 8; ++k)
+      lanes[k] = k < crossing ? x + static_cast<float>(k) : rounded + static_cast<float>(k - crossing);
+    if (!blit_rows::QuadLanesAvx2(out, span, lanes)) return false;
+    x = rounded + static_cast<float>(8 - crossing);
+  }
+  return true;
 }
 
 // Steps of the counting loops taken back from an estimate, so the rounding of the count can
@@ -142,6 +172,9 @@ void RasterizeQuadWindow(uint32_t* output, const ImageRect& window, int32_t outp
   const int32_t top = std::max(window.y, 0), bottom = std::min(window.y + window.height, outputHeight);
   const int32_t first = std::max(window.x, 0), last = std::min(window.x + window.width, outputWidth);
   if (top >= bottom || first >= last) return;
+  // The 8-pixel rows index the region with 32-bit numbers.
+  const bool avx2 = platform::CpuHasAvx2() &&
+                    static_cast<int64_t>(regionHeight) * std::max(sourceRowLength, regionWidth) < (int64_t{1} << 31);
   struct Edge {
     float x, y, dx, dy, u0, v0, u1, v1;
   } edges[4];
@@ -180,7 +213,11 @@ void RasterizeQuadWindow(uint32_t* output, const ImageRect& window, int32_t outp
     uint32_t* out = output + static_cast<std::ptrdiff_t>(row - window.y) * window.width - window.x;
     const double skipped = std::floor(static_cast<double>(first) - (static_cast<double>(left) - minX));
     const int64_t skip = std::max<int64_t>(0, static_cast<int64_t>(std::min(skipped, 1e9)) - kStepMargin);
+    const blit_rows::QuadRow span{left, right, lu, lv, ru, rv, minX, first, last, region, regionWidth, regionHeight,
+                                  sourceRowLength};
     for (float x = AfterUnitSteps(left, skip); x <= right; x += 1.0f) {
+      if (avx2 && !EightAtATime(out, span, x)) break;
+      if (!(x <= right)) break;
       const int column = static_cast<int>(x - minX);
       if (column >= last) break;
       if (column < first) continue;
@@ -260,10 +297,15 @@ uint32_t* MakeWork(bool rotated, const UDIB& source, const ImageRect& window, in
   };
   for (int32_t j = 0; j < window.width; ++j) columns[j] = index(window.x + j, hw, workW);
   for (int32_t i = 0; i < window.height; ++i) rows[i] = index(window.y + i, hh, workH);
+  const bool avx2 = platform::CpuHasAvx2();
   for (int32_t i = 0; i < window.height; ++i) {
     if (rows[i] < 0) continue;
     const uint32_t* in = region + static_cast<int64_t>(rows[i]) * rowLength;
     uint32_t* out = work + static_cast<int64_t>(i) * window.width;
+    if (avx2) {
+      blit_rows::GatherRowAvx2(out, in, columns, window.width);
+      continue;
+    }
     for (int32_t j = 0; j < window.width; ++j)
       if (columns[j] >= 0) out[j] = in[columns[j]];
   }

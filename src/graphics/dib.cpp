@@ -372,13 +372,13 @@ void UDIB::GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& botto
   bottom += offsetY;
 }
 
-int64_t UDIB::MaskIndex(int32_t x, int32_t y) const {
+int64_t UDIB::MaskIndex(int32_t px, int32_t py) const {
   if (header.biBitCount != 8 || !pixels) return -1;
-  x -= offsetX;
-  y -= offsetY;
-  const int32_t width = header.biWidth, height = header.biHeight;
+  // In 64 bits: a point and an offset far apart on either side would overflow 32.
+  const int64_t x = static_cast<int64_t>(px) - offsetX, y = static_cast<int64_t>(py) - offsetY;
+  const int64_t width = header.biWidth, height = header.biHeight;
   if (x < 0 || x >= width || y < 0 || y >= height) return -1;
-  const int64_t index = static_cast<int64_t>(height - y - 1) * width + x;
+  const int64_t index = (height - y - 1) * width + x;
   if (index >= header.biSizeImage || index >= capacity) return -1;
   return index;
 }
@@ -393,10 +393,9 @@ bool UDIB::IsMaskSet(int32_t x, int32_t y) const {
   return index >= 0 && pixels[index] != 0;
 }
 
-bool UDIB::IsOpaqueAt(int32_t x, int32_t y, uint32_t frameIndex) const {
+bool UDIB::IsOpaqueAt(int32_t px, int32_t py, uint32_t frameIndex) const {
   if (header.biBitCount != 32 || !pixels) return false;
-  x -= offsetX;
-  y -= offsetY;
+  const int64_t x = static_cast<int64_t>(px) - offsetX, y = static_cast<int64_t>(py) - offsetY;
   if (x < 0 || x >= cellWidth || y < 0 || y >= cellHeight || frameIndex >= frameCount) return false;
   const int64_t index = (static_cast<int64_t>(header.biHeight) -
                          static_cast<int64_t>(frameIndex) * cellHeight - y - 1) *

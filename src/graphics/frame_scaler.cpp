@@ -5,8 +5,11 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "graphics/frame_scaler_rows.h"
 
 CpuFeatures DetectCpuFeatures() { return platform::GetCpuFeatures(); }
 
@@ -114,11 +117,13 @@ uint32_t* BiLinearSSE2::ScaleRows(uint32_t* output, int32_t outputWidth, int32_t
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  if (platform::CpuHasAvx2()) return ScaleRowsAvx2(output, outputWidth, outputHeight, header, columns, rows);
   const std::size_t rowLength = static_cast<std::size_t>(header.biWidth) * 4;
   const uint8_t* held[2] = {nullptr, nullptr};
 
   auto fill = [&](int slot, const uint8_t* row) {
     uint16_t* dst = across_[slot].data();
+    held[slot] = row;
     const __m128i zero = _mm_setzero_si128();
     for (int32_t x = 0; x < outputWidth; x += 2) {
       const BiLinearStep& c0 = columns[static_cast<std::size_t>(x)];
@@ -130,7 +135,6 @@ uint32_t* BiLinearSSE2::ScaleRows(uint32_t* output, int32_t outputWidth, int32_t
       const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + static_cast<std::size_t>(x) * 4), _mm_srli_epi16(sum, 8));
     }
-    held[slot] = row;
   };
   auto find = [&](const uint8_t* row) { return held[0] == row ? 0 : held[1] == row ? 1 : -1; };
 
@@ -162,6 +166,60 @@ uint32_t* BiLinearSSE2::ScaleRows(uint32_t* output, int32_t outputWidth, int32_t
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 4), _mm_packus_epi16(blend(i), blend(i + 8)));
     }
     out += outputWidth;
+  }
+  return output;
+}
+
+uint32_t* BiLinearSSE2::ScaleRowsAvx2(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
+                                      const BitmapInfoHeader& header, const BiLinearTable& columns,
+                                      const BiLinearTable& rows) {
+  const int32_t groupCount = outputWidth / 4;
+  const uint32_t rowBytes = static_cast<uint32_t>(header.biWidth) * 4;
+  try {
+    groups_.resize(static_cast<std::size_t>(groupCount));
+    groupSources_.resize(static_cast<std::size_t>(groupCount));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (int32_t g = 0; g < groupCount; ++g) {
+    uint32_t offsets[4], weights[4];
+    for (int k = 0; k < 4; ++k) {
+      const BiLinearStep& c = columns[static_cast<std::size_t>(g) * 4 + static_cast<std::size_t>(k)];
+      offsets[k] = static_cast<uint32_t>(c.offset);
+      weights[k] = c.weight;
+    }
+    frame_scaler_rows::MakeColumnGroup(groups_[static_cast<std::size_t>(g)], groupSources_[static_cast<std::size_t>(g)],
+                                       offsets, weights, rowBytes);
+  }
+  // Each run of output rows on the same two source rows: those two interpolated across once
+  // (the bottom one of the run before is the top one of the next), then every row of the run.
+  const uint8_t* held[2] = {nullptr, nullptr};
+  int32_t weights[8];
+  uint32_t* out = output;
+  for (int32_t y = 0; y < outputHeight;) {
+    const uint8_t* row0 = reinterpret_cast<const uint8_t*>(rows[static_cast<std::size_t>(y)].offset);
+    const uint8_t* row1 = row0 + rowBytes;
+    int32_t run = 0;
+    while (run < 8 && y + run < outputHeight &&
+           rows[static_cast<std::size_t>(y + run)].offset == rows[static_cast<std::size_t>(y)].offset) {
+      weights[run] = static_cast<int32_t>(rows[static_cast<std::size_t>(y + run)].weight & 0xFFFF);
+      ++run;
+    }
+    int t = held[0] == row0 ? 0 : held[1] == row0 ? 1 : -1;
+    int b = held[0] == row1 ? 0 : held[1] == row1 ? 1 : -1;
+    if (t < 0) {
+      t = b == 0 ? 1 : 0;
+      frame_scaler_rows::AcrossAvx2(across_[t].data(), row0, groups_.data(), groupSources_.data(), groupCount);
+      held[t] = row0;
+    }
+    if (b < 0) {
+      b = 1 - t;
+      frame_scaler_rows::AcrossAvx2(across_[b].data(), row1, groups_.data(), groupSources_.data(), groupCount);
+      held[b] = row1;
+    }
+    frame_scaler_rows::DownAvx2(out, outputWidth, weights, run, across_[t].data(), across_[b].data(), outputWidth);
+    out += static_cast<std::ptrdiff_t>(outputWidth) * run;
+    y += run;
   }
   return output;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/frame_scaler_rows.h"
 #include "platform/processor/processor.h"
 
 using CpuFeatures = platform::CpuFeatures;
@@ -72,8 +73,9 @@ class BiLinearMMX : public BiLinear {
                       const BiLinearTable& rows) override;
 };
 
-// Two pixels a step over rows interpolated once across and reused by the output rows that share
-// them; output and source widths that are not multiples of 4 go to the one-pixel kernel.
+// Two pixels a step (eight where the processor has AVX2) over rows interpolated once across and
+// reused by the output rows that share them; output and source widths that are not multiples of
+// 4 go to the one-pixel kernel.
 class BiLinearSSE2 final : public BiLinearMMX {
  public:
   uint32_t* ScaleRows(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
@@ -82,6 +84,12 @@ class BiLinearSSE2 final : public BiLinearMMX {
 
  private:
   std::vector<uint16_t> across_[2];  // two source rows interpolated across, 4 lanes a pixel
+  uint32_t* ScaleRowsAvx2(uint32_t* output, int32_t outputWidth, int32_t outputHeight,
+                          const BitmapInfoHeader& header, const BiLinearTable& columns,
+                          const BiLinearTable& rows);
+  // The column table as the AVX2 rows read it.
+  std::vector<frame_scaler_rows::ColumnGroup> groups_;
+  std::vector<frame_scaler_rows::ColumnGroupSource> groupSources_;
 };
 
 enum class ScalerKernel { kPlain, kMmx, kSse2 };

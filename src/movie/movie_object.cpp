@@ -109,6 +109,10 @@ void CMovieObject::Update(bool* changed) {
   if (changed) *changed = true;
 }
 
+void CMovieObject::AddFrameDue(platform::FrameDue& due) {
+  if (renderer && !ended) due.NextFrame();
+}
+
 void CMovieObject::Update(UDIB& target) {
   TakeEvents();
   if (ended) return;

@@ -21,6 +21,8 @@ class CMovieObject : public IGVXXObjectBasic {
   void Draw(UDIB& destination, int32_t x, int32_t y) override;
   // The layer list's per-frame update: takes the end of the movie and marks a new frame dirty.
   void Update(bool* changed) override;
+  // Every frame while it plays: its frames arrive from the media thread.
+  void AddFrameDue(platform::FrameDue& due) override;
   bool IsBusy() override;
   int32_t GetWidth() const override;
   int32_t GetHeight() const override;

@@ -260,13 +260,25 @@ void CBustupObject::MarkDirty() {
   AddDirty(faceImage, GetDrawX(), GetDrawY());
 }
 
-void CBustupObject::Update(bool* changed) {
+UDIB* CBustupObject::BlinkingEyes() {
   const CSystemParameter& sp = GetSystemParameter();
   const bool waiting = sp.coreMode >= 1 && sp.coreMode <= 4;
   const bool viewer = sp.coreMode == kCoreModeMuseum && (GetPlayFlags().current & kPlayReplay) != 0;
-  if (!(waiting || viewer) || !blinkEnabled) return;
+  if (!(waiting || viewer) || !blinkEnabled) return nullptr;
   UDIB* eyes = EyesLayer(faceImage);
-  if (eyes == nullptr || eyes->frameCount == 0) return;
+  return eyes != nullptr && eyes->frameCount != 0 ? eyes : nullptr;
+}
+
+void CBustupObject::AddFrameDue(platform::FrameDue& due) {
+  if (BlinkingEyes() == nullptr) return;
+  // The step comes once the float of the time passed reaches the interval.
+  const float interval = std::clamp(std::ceil(blinkInterval), 0.0f, 4.0e9f);
+  due.Elapsed(lastBlinkTime, std::isnan(interval) ? 0u : static_cast<uint32_t>(interval));
+}
+
+void CBustupObject::Update(bool* changed) {
+  UDIB* eyes = BlinkingEyes();
+  if (eyes == nullptr) return;
   const uint32_t now = platform::TimeMs();
   if (static_cast<float>(now - lastBlinkTime) < blinkInterval) return;
 

@@ -20,6 +20,7 @@ class CBustupObject : public CImageObject {
   bool LoadImage(const char16_t* name) override;
   // The blink.
   void Update(bool* changed) override;
+  void AddFrameDue(platform::FrameDue& due) override;
   void Draw(UDIB& destination, int32_t x, int32_t y) override;
   int32_t GetDrawY() const override;
   void MarkDirty() override;
@@ -52,6 +53,8 @@ class CBustupObject : public CImageObject {
   uint32_t lastBlinkTime = 0;
 
  private:
+  // The eyes strip while the blink runs in this mode, else null.
+  UDIB* BlinkingEyes();
   // The face picture by the face rules (the level digit put in, the plain fallback, the eyes
   // strip of four), into faceImage; false when neither name loads.
   bool LoadFaceSurface(const std::u16string& name, char16_t levelDigit);

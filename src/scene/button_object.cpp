@@ -57,6 +57,8 @@ void CButtonObject::Update(bool* changed) {
   lastTime = now;
 }
 
+void CButtonObject::AddFrameDue(platform::FrameDue& due) { due.Elapsed(lastTime, duration); }
+
 bool CButtonObject::UpdateHover(int32_t atX, int32_t atY) {
   const bool hit = hitMask.IsMaskSet(atX - GetDrawX(), atY - GetDrawY());
   if (hit == (hovered != 0)) return hit;

@@ -11,6 +11,7 @@ class CButtonObject : public IGVXXObjectBasic {
  public:
   bool LoadImage(const char16_t* name) override;
   void Update(bool* changed) override;
+  void AddFrameDue(platform::FrameDue& due) override;
   // The owner calls it each frame with the cursor in game pixels; answers whether it is on.
   virtual bool UpdateHover(int32_t x, int32_t y);
   virtual int32_t GetValue() const { return value; }

@@ -84,6 +84,14 @@ void UDIBNode::UpdateList(UDIBNode* node, bool* changed) {
   }
 }
 
+void UDIBNode::AddListFrameDue(UDIBNode* node, platform::FrameDue& due) {
+  for (UDIBNode* n = FirstOf(node); IsLayer(n); n = n->next) {
+    if (n->state != 0 || n->object == nullptr) continue;
+    n->object->AddFrameDue(due);
+    if (n->firstChild != nullptr) AddListFrameDue(n->firstChild, due);
+  }
+}
+
 UDIBNodeManager::UDIBNodeManager() {
   pool.resize(kInitialPool);
   Reset();

@@ -31,6 +31,8 @@ class UDIBNode {
   // Draws or updates the whole list that the node belongs to, from its first node.
   static void DrawList(UDIBNode* node, UDIB& destination, int32_t x, int32_t y);
   static void UpdateList(UDIBNode* node, bool* changed);
+  // When UpdateList next has work to do, for the same nodes.
+  static void AddListFrameDue(UDIBNode* node, platform::FrameDue& due);
 
   bool IsFilter() const { return type >= kNodeFilterFirst && type <= kNodeFilterLast; }
   // The object when it is of the drawable family the layer commands work on.

@@ -11,6 +11,8 @@
 
 void IDIBObject::Update(bool*) {}
 
+void IDIBObject::AddFrameDue(platform::FrameDue&) {}
+
 void IDIBObject::SetPosition(int32_t newX, int32_t newY) {
   x = drawX = newX;
   y = drawY = newY;

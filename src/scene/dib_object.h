@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/dib.h"
+#include "platform/clock/frame_due.h"
 
 class SaveReader;
 class SaveWriter;
@@ -20,6 +21,8 @@ class IDIBObject {
   virtual bool LoadImage(const char16_t* name) = 0;
   // Per-frame work; sets *changed when the object drew something new.
   virtual void Update(bool* changed);
+  // When Update next has work to do; a class whose Update does anything says when.
+  virtual void AddFrameDue(platform::FrameDue& due);
   virtual void Draw(UDIB& destination, int32_t x, int32_t y) = 0;
   // Objects are never copied: every class answers null.
   virtual IDIBObject* Clone() = 0;

@@ -469,6 +469,14 @@ void CGVXXObjectManagerBasic::Update(bool* changed) {
   if (changed != nullptr) *changed = true;
 }
 
+void CGVXXObjectManagerBasic::AddFrameDue(platform::FrameDue& due) {
+  if (!actions.empty()) {
+    due.NextFrame();
+    return;
+  }
+  UDIBNode::AddListFrameDue(GetSentinel(), due);
+}
+
 bool CGVXXObjectManagerBasic::IsActionRunning() {
   for (UDIBNode* node = GetFirstNode(); node != GetSentinel(); node = node->next) {
     IGVXXObjectBasic* object = node->Basic();

@@ -39,6 +39,8 @@ class CGVXXObjectManagerBasic : public IGVXXObjectManagerBasic {
   UDIBNode* CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y,
                         int32_t state) override;
   virtual void Update(bool* changed);
+  // When Update next has work to do: every frame while an action runs.
+  virtual void AddFrameDue(platform::FrameDue& due);
   virtual bool RefreshBustups();
   virtual UDIBNode* SetLayerImage(int32_t index, const char16_t* name, int32_t type, int32_t x,
                                   int32_t y);

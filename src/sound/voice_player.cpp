@@ -201,6 +201,14 @@ void CVoicePlayer::UpdateBgmAttenuation() {
   if (voicePlaying != bgm.IsAttenuated()) bgm.SetAttenuated(voicePlaying);
 }
 
+bool CVoicePlayer::NeedsAttenuationUpdates() const {
+  for (const auto& t : replay_)
+    if (t && t->IsPlaying()) return true;
+  for (const VoiceChannel& c : channels_)
+    if ((c.voice.track && c.voice.track->IsPlaying()) || (c.bgvMuted && c.bgv.track)) return true;
+  return GetBgmPlayer().IsAttenuated();
+}
+
 bool CVoicePlayer::RestartVoice(VoiceChannel& c) {
   if (!c.keepBgv && c.bgv.track) {
     c.bgv.track->SetVolume(0.0f);

@@ -55,6 +55,9 @@ class CVoicePlayer {
   bool IsVoicePlaying(uint32_t key) const;
   float GetLongestVoiceLength() const;
   void UpdateBgmAttenuation();
+  // Whether UpdateBgmAttenuation may still change something: a voice plays (a replay too), a
+  // background voice waits to be turned up again, or the music is turned down.
+  bool NeedsAttenuationUpdates() const;
   bool Replay();
   void StopKind(int kind, bool keep);
   void StopBgv(uint32_t key);

@@ -160,6 +160,70 @@ TEST_F(ApplicationTest, MessagesDrainBeforeFramesAndTheFrameRateIsReportedEveryS
   EXPECT_EQ(headless.display.frames[0].width, 640);
 }
 
+// Between frames the loop sleeps until the core's next piece of work, but never past the next
+// frame-rate report, which still counts the frames of the second before it.
+TEST_F(ApplicationTest, TheLoopSleepsUntilTheCoreIsDueAndTheFrameRateCountsTheFramesRun) {
+  WriteGame();
+  std::vector<uint32_t> frameTimes;
+  MainLoopOptions options;
+  options.maxPasses = 12;
+  options.beforePass = [&](int pass) {
+    auto* core = dynamic_cast<CBlankCore*>(GetGVXXCore());
+    ASSERT_NE(core, nullptr);
+    if (pass == 0) {
+      core->nextFrameDelay = 300;
+      core->SetShowFps(true);
+    }
+    frameTimes.push_back(clock.clock.Milliseconds());
+  };
+  EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  const uint32_t t0 = frameTimes.front();
+  std::vector<uint32_t> offsets;
+  for (uint32_t t : frameTimes) offsets.push_back(t - t0);
+  const std::vector<uint32_t> expect{0, 300, 600, 900, 1000, 1300, 1600, 1900, 2000, 2300, 2600, 2900};
+  EXPECT_EQ(offsets, expect);
+  const std::vector<std::u16string> titles{u"GVXX 体験版", u"GVXX 体験版[0fps]", u"GVXX 体験版[4fps]",
+                                           u"GVXX 体験版[4fps]"};
+  EXPECT_EQ(headless.display.titles, titles);
+}
+
+// On the real clock a message posted from another thread ends a sleep of ten seconds at once:
+// the pass after the message's starts straight away, with its frame.
+TEST_F(ApplicationTest, AnInputEventWakesTheSleepingLoopAtOnce) {
+  WriteGame();
+  platform::SetClock(nullptr);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point posted{}, woke{};
+  std::thread input;
+  MainLoopOptions options;
+  options.maxPasses = 3;
+  bool handled = false;
+  options.beforePass = [&](int pass) {
+    auto* core = dynamic_cast<CBlankCore*>(GetGVXXCore());
+    ASSERT_NE(core, nullptr);
+    core->nextFrameDelay = 10000;
+    if (pass == 0) {
+      // The first frame runs in this pass; the loop then sleeps.
+      input = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        posted = Clock::now();
+        headless.events.Post(Event::Mouse(Message::kMouseMove, 10, 10));
+      });
+    }
+    if (pass == 1) handled = headless.events.Pending() == 1;
+    if (pass == 2) woke = Clock::now();
+  };
+  const auto start = Clock::now();
+  EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  if (input.joinable()) input.join();
+  EXPECT_TRUE(handled) << "the pass after the first frame takes the message";
+  ASSERT_NE(posted, Clock::time_point{});
+  ASSERT_NE(woke, Clock::time_point{});
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(woke - posted).count(), 500);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(woke - start).count(), 900)
+      << "woken before the first frame-rate report";
+}
+
 TEST_F(ApplicationTest, TheQuitQuestionAnsweredYesEndsTheLoop) {
   WriteGame();
   dialogs.dialogs.answers.push_back(platform::BoxAnswer::Yes);

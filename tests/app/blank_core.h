@@ -1,6 +1,7 @@
 // A stand-in core for the shell's tests: it presents one blank frame of the game size on its
 // first update and again on every paint, and asks the quit question, so that the start-up, the
-// loop and the window procedure are tested without the engine core and its game files.
+// loop and the window procedure are tested without the engine core and its game files. It
+// answers a fixed delay to the next frame (0 unless a test sets one).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class CBlankCore final : public IGVXXCore {
   }
   void Release() override {}
   void Update() override {
+    ++updates;
     if (!presented_) {
       Present(nullptr);
       presented_ = true;
@@ -45,6 +47,11 @@ class CBlankCore final : public IGVXXCore {
   bool LoadCommon() override { return false; }
   bool SaveSlot(int) override { return false; }
   bool LoadSlot(int) override { return false; }
+  uint32_t NextFrameDelay() override { return nextFrameDelay; }
+
+  // What the loop's pacing tests set and read.
+  uint32_t nextFrameDelay = 0;
+  int updates = 0;
 
  private:
   std::vector<uint8_t> frame_;

@@ -38,6 +38,7 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddWindows(game));
     ASSERT_TRUE(AddSystemButtons(game));
     ASSERT_TRUE(AddChoiceWindow(game));
+    ASSERT_TRUE(AddCardChoice(game));
     ASSERT_TRUE(AddDataScreen(game));
     ASSERT_TRUE(AddConfigScreen(game));
     ASSERT_TRUE(AddBackLogScreen(game));
@@ -112,6 +113,7 @@ class SampleStoryTest : public ::testing::Test {
       }
       auto it = at.find(pass);
       if (it != at.end()) it->second();
+      if (everyPass) everyPass(pass);
     };
     EXPECT_EQ(WinMain(kShowNormal, &options), 0);
   }
@@ -140,6 +142,8 @@ class SampleStoryTest : public ::testing::Test {
   platform::ScopedRecordingDialogs dialogs;
   platform::ScopedManualClock clock{50000};
   bool titleSeen = false;
+  // Runs before every pass, after that pass's own step.
+  std::function<void(int pass)> everyPass;
 };
 
 }  // namespace e2e

@@ -163,11 +163,11 @@ TEST_F(StoryRun, ThePrologueIsReadWithClicksAutoModeAndCtrl) {
           phase = 6;
         }
         break;
-      case 6:  // the demo's first message types and waits, then goes on by itself
-        if (text.Text() == welcome && mode == kModeClickWait) {
-          seen.autoWaitBegan = platform::TimeMs();
-          phase = 7;
-        }
+      case 6:  // the demo's first message types and waits, then goes on by itself; the wait
+               // begins in the pass that types the last character, the last one seen typing (the
+               // loop may sleep through the whole wait before the next pass)
+        if (text.Text() == welcome && mode == kModeMessage) seen.autoWaitBegan = platform::TimeMs();
+        if (text.Text() == welcome && mode == kModeClickWait) phase = 7;
         break;
       case 7:
         if (mode != kModeClickWait) {

@@ -9,6 +9,7 @@
 
 #include "graphics/blend.h"
 #include "graphics/dib.h"
+#include "platform/processor/forced/forced_processor.h"
 #include "support/graphics_fixtures.h"
 
 namespace {
@@ -410,6 +411,52 @@ TEST(Blt, ClippedTransformedBlitsDrawWhatTheWholeImageDraws) {
         }
     }
     EXPECT_GT(drawn, 100) << c.az << " " << c.scale;
+  }
+}
+
+// The rotated and the scaled steps run 8 pixels at a time where the processor has AVX2; they
+// draw what the plain loops draw, bit for bit: quads that cross many powers of two of the float
+// count on both sides of zero, seen in perspective or from the back, with holes of alpha 0,
+// under clips that cut the work image on every side.
+TEST(Blt, TransformedBlitsAreTheSameWithAndWithoutAvx2) {
+  if (!platform::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  struct Case {
+    int w, h;
+    float az, ax, ay, scale;
+    int x, y;
+  } cases[] = {
+      {300, 200, 45, 0, 0, 4, -50, -80},  {64, 48, 30, 0, 0, 3, 40, 30},   {97, 61, 200, 35, 0, 0.8f, 60, 50},
+      {120, 90, 10, 0, 170, 2.5f, 0, 0},  {33, 17, 89, 0, 0, 7, 90, 60},  {200, 150, 0, 0, 0, 3.3f, -100, -60},
+      {150, 100, 0, 0, 0, 0.45f, 20, 10}, {61, 43, 0, 0, 0, 1.7f, 5, 7},
+  };
+  for (const Case& c : cases) {
+    // Alpha 0 in a band, so that texels that leave the work alone are met too.
+    UDIB src = Pattern(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = c.w / 3; x < c.w / 3 + 5; ++x) Set(src, x, y, 0x00FFFFFF);
+    src.angleZ = c.az;
+    src.angleX = c.ax;
+    src.angleY = c.ay;
+    src.scale = c.scale;
+    src.Setup3D();
+    for (const int clip : {0, 1}) {
+      UDIB out[2];
+      for (int avx2 = 0; avx2 < 2; ++avx2) {
+        const platform::ScopedForcedCpuFeatures forced(platform::GetCpuFeatures(), avx2 != 0);
+        ASSERT_TRUE(out[avx2].Create(400, 300, 0xFF102030));
+        if (clip) out[avx2].SetClipRect(37, 21, 301, 250);
+        out[avx2].Blt(kBlendCopy, c.x, c.y, src, nullptr, 0);
+      }
+      const uint32_t* a = out[0].GetPixels32();
+      const uint32_t* b = out[1].GetPixels32();
+      int drawn = 0;
+      for (int i = 0; i < 400 * 300; ++i) {
+        ASSERT_EQ(b[i], a[i]) << c.w << "x" << c.h << " at " << c.az << "," << c.ax << "," << c.ay << " scale "
+                              << c.scale << " clip " << clip << " pixel " << i % 400 << "," << i / 400;
+        drawn += a[i] != 0xFF102030;
+      }
+      EXPECT_GT(drawn, 500) << c.w << "x" << c.h << " scale " << c.scale;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -337,6 +338,22 @@ TEST(UDIB, IsOpaqueAtReadsTheGivenFrame) {
   EXPECT_FALSE(s.IsOpaqueAt(1, 1, 2));  // no such frame
   s.offsetX = 5;
   EXPECT_TRUE(s.IsOpaqueAt(6, 1, 1));
+}
+
+TEST(UDIB, LookupsFarFromTheOffsetHitNothing) {
+  // The point minus the offset lies past the 32-bit range on either side.
+  UDIB mask = Make8Bit(2, 1, {1, 1});
+  UDIB s;
+  ASSERT_TRUE(s.Create(2, 2, 0xFF000000));
+  for (const int32_t offset : {INT32_MIN, INT32_MAX}) {
+    const int32_t far = offset == INT32_MIN ? INT32_MAX : INT32_MIN;
+    mask.offsetX = mask.offsetY = s.offsetX = s.offsetY = offset;
+    EXPECT_EQ(mask.GetMaskValue(far, 0), -1);
+    EXPECT_FALSE(mask.IsMaskSet(0, far));
+    EXPECT_FALSE(s.IsOpaqueAt(far, 0, 0));
+    EXPECT_FALSE(s.IsOpaqueAt(0, far, 0));
+    EXPECT_TRUE(s.IsOpaqueAt(offset, offset, 0));
+  }
 }
 
 TEST(UDIB, ComposeByMaskTakesHighlightOnlyWhereTheMaskIsTheKey) {

@@ -104,12 +104,23 @@ TEST_P(BiLinearKernels, MatchThePlainFormulaBitForBit) {
   const auto want = Reference(src, s.sw, s.sh, s.ow, s.oh);
   BiLinearMMX mmx;
   BiLinearSSE2 sse2;
-  for (BiLinear* k : {static_cast<BiLinear*>(&mmx), static_cast<BiLinear*>(&sse2)}) {
-    std::vector<uint32_t> out(want.size() + 1, 0xDEADBEEF);
-    ASSERT_EQ(k->Stretch(out.data(), s.ow, s.oh, Bytes(src), Header(s.sw, s.sh)), out.data());
+  // The SSE2 kernel runs AVX2 rows where the processor has them, so it runs once without.
+  struct Run {
+    BiLinear* kernel;
+    bool avx2;
+    const char* name;
+  };
+  std::vector<Run> runs{{&mmx, false, "mmx"}, {&sse2, false, "sse2"}};
+  if (platform::CpuHasAvx2()) runs.push_back({&sse2, true, "sse2 with avx2 rows"});
+  for (const Run& run : runs) {
+    const platform::ScopedForcedCpuFeatures forced(platform::ScopedForcedCpuFeatures::Sse2(), run.avx2);
+    // One pixel more in front, so that the rows start at every alignment across the shapes.
+    std::vector<uint32_t> out(want.size() + 2, 0xDEADBEEF);
+    ASSERT_EQ(run.kernel->Stretch(out.data() + 1, s.ow, s.oh, Bytes(src), Header(s.sw, s.sh)), out.data() + 1);
     for (std::size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(out[i], want[i]) << (k == &mmx ? "mmx" : "sse2") << " pixel " << i % s.ow << "," << i / s.ow;
-    EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing written past the picture
+      ASSERT_EQ(out[i + 1], want[i]) << run.name << " pixel " << i % s.ow << "," << i / s.ow;
+    EXPECT_EQ(out.front(), 0xDEADBEEFu);  // nothing written outside the picture
+    EXPECT_EQ(out.back(), 0xDEADBEEFu);
   }
 }
 
@@ -118,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BiLinearKernels,
                                            Shape{800, 600, 1366, 768}, Shape{7, 5, 13, 11},
                                            Shape{8, 4, 12, 3 + 1}, Shape{37, 29, 16, 12},
                                            Shape{2, 2, 64, 64}, Shape{300, 200, 2, 2},
-                                           Shape{16, 16, 16, 16}, Shape{5, 300, 9, 17}),
+                                           Shape{16, 16, 16, 16}, Shape{5, 300, 9, 17},
+                                           // made smaller, and widths of 4 but not 8 pixels
+                                           Shape{1280, 720, 800, 600}, Shape{64, 40, 20, 12},
+                                           Shape{4, 4, 4, 9}, Shape{12, 6, 36, 5}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                            const Shape& s = info.param;
                            return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "_to_" + std::to_string(s.ow) +

@@ -1,6 +1,13 @@
-// Events: SDL keycodes to virtual-key codes, and the queue's removal of a waiting mouse button.
+// Events: SDL keycodes to virtual-key codes, the queue's removal of a waiting mouse button, and
+// the wait for input that ends on a message, a readable descriptor or the time-out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock/manual/manual_clock.h"
 #include "platform/events/queue/event_queue.h"
 #include "platform/events/sdl/sdl_keys.h"
 #include "platform/events/virtual_keys.h"
@@ -66,6 +73,67 @@ TEST(EventQueue, TellsOfAWaitingButtonPressWithoutRemovingIt) {
   q.Script(platform::Event::Mouse(platform::Message::kRButtonDown, 2, 2));
   EXPECT_TRUE(q.HasPendingButtonPress());
   EXPECT_EQ(q.Pending(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Event;
+using platform::EventQueue;
+using platform::Message;
+
+// Real milliseconds from `start`.
+int64_t MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(EventWait, WithATestClockTheWholeTimeOutPassesAtOnceUnlessAMessageWaits) {
+  platform::ScopedManualClock clock{1000};
+  EventQueue queue;
+  queue.Wait(250, -1);
+  EXPECT_EQ(clock.clock.Milliseconds(), 1250u);
+  queue.Wait(0, -1);
+  EXPECT_EQ(clock.clock.Milliseconds(), 1250u);
+  queue.Script(Event::Of(Message::kPaint));
+  queue.Wait(250, -1);
+  EXPECT_EQ(clock.clock.Milliseconds(), 1250u) << "a waiting message ends the wait before it starts";
+}
+
+TEST(EventWait, EndsOnTimeWithoutInput) {
+  EventQueue queue;
+  const auto start = std::chrono::steady_clock::now();
+  queue.Wait(30, -1);
+  const int64_t ms = MsSince(start);
+  EXPECT_GE(ms, 29);
+  EXPECT_LT(ms, 500);
+}
+
+// A post from another thread, or a readable descriptor, ends a long wait at once.
+TEST(EventWait, APostFromAnotherThreadOrAReadableDescriptorEndsItAtOnce) {
+  for (bool byDescriptor : {false, true}) {
+    SCOPED_TRACE(byDescriptor ? "descriptor" : "post");
+    EventQueue queue;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      if (byDescriptor) {
+        EXPECT_EQ(write(fds[1], "r", 1), 1);
+      } else {
+        queue.Post(Event::Of(Message::kPaint));
+      }
+    });
+    queue.Wait(10000, fds[0]);
+    const int64_t ms = MsSince(start);
+    other.join();
+    EXPECT_GE(ms, 39);
+    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(queue.Pending(), byDescriptor ? 0u : 1u);
+    close(fds[0]);
+    close(fds[1]);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The sample game's gvxx.dat loads and plays: the opening movie, the title, messages, the choice
-// and the end.
+// The sample game's gvxx.dat loads and plays: the opening movie, the title, messages, the choice,
+// the card choice and the end.
 #include "script/script.h"
 #include "script_fixture.h"
 #include "tools/samplegame/sample_game.h"
@@ -33,6 +33,18 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     ASSERT_EQ(script.DoOptionIndex(choice), 0);
     ASSERT_EQ(Fetch(), ScriptOpcode::Message);
     EXPECT_EQ(*script.ReferRegister(1), static_cast<int32_t>(choice + 1));
+    // The card choice: its question, then the cards of register 2's mask; the card chosen
+    // (the sun on one road, the moon on the other) picks the message that follows.
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_EQ(Fetch(), ScriptOpcode::System);
+    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"target");
+    ASSERT_NE(script.ReferRegister(2), nullptr);
+    EXPECT_EQ(*script.ReferRegister(2), 7);
+    *script.ReferRegister(2) = static_cast<int32_t>(choice + 1);
+    ASSERT_EQ(Fetch(), ScriptOpcode::Message);
+    ASSERT_TRUE(script.ReferMessage(rec));
+    EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)),
+              choice == 0 ? u"太陽のカードが背中を押してくれる。" : u"月のカードが静かに見守ってくれる。");
     ASSERT_EQ(Fetch(), ScriptOpcode::Message);
     ASSERT_TRUE(script.ReferMessage(rec));
     EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), u"おしまい。");

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       {"status screen", AddStatusScreen},
       {"dress screens", AddDressScreens},
       {"choice window", AddChoiceWindow},
+      {"card choice", AddCardChoice},
       {"title", AddTitle},
       {"movies", AddMovies},
   };

@@ -40,7 +40,8 @@ bool AddStartupAndSettings(SampleGame& game);
 // Graphics archives of each index version, an alias, and a loose folder overriding one entry.
 bool AddGraphicsArchives(SampleGame& game);
 // gvxx.dat: the labels "boot", "title" and "demo" (the prologue, which the title's start item
-// begins and which also follows when no title opens), messages with a speaker, a choice, variables.
+// begins and which also follows when no title opens), messages with a speaker, a choice, the card
+// choice of "cards", variables.
 bool AddStory(SampleGame& game);
 namespace testing_support {
 class ScriptBuilder;
@@ -127,3 +128,25 @@ const std::vector<SampleTitleItem>& SampleTitleItems();
 // The title's base picture, item strips, hit table and section "title phase" (the title music
 // itself is one of the sounds).
 bool AddTitle(SampleGame& game);
+// The card choice's cards: picture, value, symbol (0 sun, 1 moon, 2 star), the symbol's colour
+// (0xAARRGGBB) and where the card lies in the game while it is offered.
+constexpr int kSampleCardWidth = 120, kSampleCardHeight = 180;
+constexpr uint32_t kSampleCardFace = 0xFF283048u, kSampleCardLitFace = 0xFF405080u;
+struct SampleCard {
+  std::string picture;
+  int value, symbol;
+  uint32_t colour;
+  int x, y;
+};
+const std::vector<SampleCard>& SampleCards();
+// Where the chosen card moves to, and its "ok" and "cancel" buttons beside it.
+constexpr int kSampleChosenCardX = 200, kSampleChosenCardY = 120;
+constexpr int kSampleCardButtonX = 420, kSampleOkY = 160, kSampleCancelY = 240;
+constexpr int kSampleCardButtonWidth = 200, kSampleCardButtonHeight = 56;
+// The middle of the "ok" or the "cancel" button.
+SamplePoint SampleCardButton(bool ok);
+// The cards' and the buttons' pictures and section "target select".
+bool AddCardChoice(SampleGame& game);
+// The label "cards": register 2 offers the three cards, the "target" sub-command lets the player
+// choose, and the story says which card was chosen before it goes on to "end".
+void AddCardScene(testing_support::ScriptBuilder& s);

@@ -1,7 +1,8 @@
 // The sample game's story, gvxx.dat, assembled with the script builder: the labels the engine
 // jumps to ("boot" with the opening movie, "title", "demo"), a prologue of marked-up messages
 // (one of them voiced) that the title's start item begins and that follows at once when no title
-// screen opens, a few messages with a speaker, a choice that sets a variable, and the end.
+// screen opens, a few messages with a speaker, a choice that sets a variable, a card choice that
+// branches on the card chosen, and the end.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -46,11 +47,14 @@ bool AddStory(SampleGame& game) {
   s.Label(u"right");
   s.Move(1, LocalVar(route), MoveImm(1));
   s.Message(u"右の道は明るい森へ続いていた。", u"案内人");
-  s.ToLabel(3, u"end");
+  s.ToLabel(3, u"cards");
 
   s.Label(u"left");
   s.Move(1, LocalVar(route), MoveImm(2));
   s.Message(u"左の道は静かな湖へ続いていた。", u"案内人");
+
+  // Either road ends at the card choice, which goes on to "end".
+  AddCardScene(s);
 
   s.Label(u"end");
   s.OneOperand(27, 1, GlobalVar(cleared));

@@ -27,6 +27,9 @@ class IClock {
   virtual LocalTime Now() = 0;
   virtual int64_t EpochSeconds() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // A test clock moves only when slept on: a wait for input then moves it by the whole wait
+  // instead of passing real time.
+  virtual bool IsManual() const { return false; }
 };
 
 // The clock in use: the real one unless a test has installed its own.

@@ -112,8 +112,12 @@ class IEvents {
   virtual bool Peek() = 0;
   // Removes the first waiting message; false when none waits.
   virtual bool Get(Event& out) = 0;
-  // Appends a message (posting to the main window, or the quit message).
+  // Appends a message (posting to the main window, or the quit message); any thread may post,
+  // and a post wakes a Wait in progress.
   virtual void Post(Event e) = 0;
+  // Returns once a message waits, `descriptor` (unless -1) can be read, or `timeoutMs` have
+  // passed on the clock; at once when a message waits already or the time-out is 0.
+  virtual void Wait(uint32_t timeoutMs, int descriptor) = 0;
   // Removes the first waiting mouse-button message; false when there is none.
   virtual bool RemovePendingMouseButton() = 0;
   // Whether a mouse button has gone down in a message that waits, leaving it where it is.

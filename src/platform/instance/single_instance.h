@@ -17,6 +17,9 @@ class ISingleInstance {
   virtual void SetRaiseHandler(std::function<void()> handler) = 0;
   // Handles the requests that arrived since the last call; never blocks.
   virtual void Poll() = 0;
+  // A descriptor that becomes readable when a request arrives, for the main loop to wait on;
+  // -1 when requests arrive only from this process.
+  virtual int WaitDescriptor() const { return -1; }
 };
 
 ISingleInstance& GetSingleInstance();

@@ -68,6 +68,16 @@ void CLevelMeterWindow::Update(bool* changed) {
   }
 }
 
+void CLevelMeterWindow::AddFrameDue(platform::FrameDue& due) {
+  if (hideFlags != 0) return;
+  IWindowWithSystemButtons::AddFrameDue(due);
+  if (meterTarget < meterSprite.frame) {
+    due.NextFrame();
+  } else if (meterTarget > meterSprite.frame) {
+    due.Elapsed(lastStepTime, kStepMs + 1);  // a step comes once more than kStepMs have passed
+  }
+}
+
 void CLevelMeterWindow::Draw(UDIB& target, int32_t dx, int32_t dy) {
   if (!IsVisible()) return;
   holdIcon.picture.SelectFrame(held);

@@ -10,6 +10,7 @@ class CLevelMeterWindow : public IMenuWindow {
   bool LoadImage(const char16_t* name) override;
   // The auto-hide rule, then one step of the meter.
   void Update(bool* changed) override;
+  void AddFrameDue(platform::FrameDue& due) override;
   void Draw(UDIB& target, int32_t x, int32_t y) override;
   void SetPosition(int32_t x, int32_t y) override;
   // The hide word, then the level and the meter's target.

@@ -195,6 +195,21 @@ void CMessageWindow::ClearText() {
   }
 }
 
+bool CMessageWindow::PromptSteps(int mode, uint32_t flags) {
+  return (mode == kModeClickWait || mode == kModeSelect || mode == kModeTarget) && !(flags & kPlayAuto);
+}
+
+void CMessageWindow::AddFrameWorkDue(platform::FrameDue& due) {
+  IWindowWithSystemButtons::AddFrameWorkDue(due);
+  if (!IsVisible()) return;
+  const int mode = GetSystemParameter().coreMode;
+  if (mode == kModeMessage) {
+    due.NextFrame();
+  } else if (PromptSteps(mode, GetPlayFlags().current)) {
+    due.Elapsed(lastStepTime, static_cast<uint32_t>(promptInterval));
+  }
+}
+
 void CMessageWindow::UpdateFrame(UDIB& frame, UDIB& back) {
   if (!IsVisible()) return;
   CSystemParameter& sp = GetSystemParameter();
@@ -227,7 +242,7 @@ void CMessageWindow::UpdateFrame(UDIB& frame, UDIB& back) {
     return;
   }
 
-  if ((mode == kModeClickWait || mode == kModeSelect || mode == kModeTarget) && !(flags & kPlayAuto)) {
+  if (PromptSteps(mode, flags)) {
     if (now - lastStepTime >= static_cast<uint32_t>(promptInterval)) {
       uint32_t next = promptIcon.frame + 1;
       if (next >= promptIcon.frameCount) next = 0;

@@ -35,6 +35,8 @@ class CMessageWindow : public IWindowWithSystemButtons {
   void SetShown(bool shown) override;
   // Types in message mode, animates the prompt while waiting, then hovers the buttons.
   void UpdateFrame(UDIB& frame, UDIB& back) override;
+  // Every frame while it types; in the waiting modes, the prompt's next step.
+  void AddFrameWorkDue(platform::FrameDue& due) override;
   // The texts, then the buttons.
   void DrawButtons(UDIB& target, int32_t x, int32_t y) override;
   // Its byte keeps its place in the hold block, but the window stays pinned whatever was read:
@@ -59,6 +61,8 @@ class CMessageWindow : public IWindowWithSystemButtons {
   uint32_t NameColor() const { return nameColor; }
 
  private:
+  // Whether the prompt animates in this mode.
+  static bool PromptSteps(int mode, uint32_t flags);
   void SetUpText(UDIBText& text, int32_t width, int32_t height);
   // Draws the area the text's last step touched onto the frame.
   static void DrawStep(UDIB& frame, const UDIBText& text);

@@ -104,6 +104,10 @@ int32_t CQSaveButton::ForcedState() const {
   return OnWhen(platform::TimeMs() < cooldownEnd);
 }
 
+void CQSaveButton::AddFrameDue(platform::FrameDue& due) const {
+  if (!(GetPlayFlags().current & kPlayReplay)) due.Until(cooldownEnd);
+}
+
 int32_t CViewButton::ForcedState() const {
   return OnWhen(id == GetSystemParameter().freeSightView + kButtonViewUp);
 }

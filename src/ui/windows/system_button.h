@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/dib.h"
+#include "platform/clock/frame_due.h"
 
 class IWindowWithSystemButtons;
 
@@ -76,6 +77,8 @@ class CSystemButton {
   // Forces the state from the game (subclasses), tests the mask at the cursor (game pixels),
   // writes the id into *hovered on a hit and redraws the button when its frame changes.
   virtual void UpdateHover(UDIB& frame, UDIB& back, int32_t* hovered, int32_t x, int32_t y);
+  // When the state the game forces next changes by time alone.
+  virtual void AddFrameDue(platform::FrameDue& /*due*/) const {}
   // Draws the frame of the state straight into the frame surface, over the back surface.
   virtual void Redraw(UDIB& frame, UDIB& back);
   virtual void SetState(UDIB& frame, UDIB& back, int32_t newState);
@@ -157,6 +160,7 @@ class CQSaveButton : public CSystemButton {
   uint32_t GetCooldownEnd() const { return cooldownEnd; }
   // A loaded slot starts without the second of "on".
   void ClearCooldown() { cooldownEnd = 0; }
+  void AddFrameDue(platform::FrameDue& due) const override;
 
  protected:
   int32_t ForcedState() const override;

@@ -84,6 +84,13 @@ void UWindowManager::UpdateAll(bool& redraw) {
   for (auto& w : windows_) w->Update(&redraw);
 }
 
+void UWindowManager::AddFrameDue(platform::FrameDue& due, bool frameWork) {
+  for (auto& w : windows_) {
+    w->AddFrameDue(due);
+    if (frameWork) w->AddFrameWorkDue(due);
+  }
+}
+
 void UWindowManager::UpdateButtonsAll(UDIB& frame, UDIB& back) {
   for (auto& w : windows_)
     if (w->IsVisible()) w->UpdateButtons(frame, back);

@@ -55,6 +55,8 @@ class UWindowManager {
   void UpdateFrameAll(UDIB& frame, UDIB& back);
   // The auto-hide rule and the windows' animations; sets redraw when one appeared or vanished.
   void UpdateAll(bool& redraw);
+  // When UpdateAll, and with `frameWork` UpdateFrameAll, next have work to do by time.
+  void AddFrameDue(platform::FrameDue& due, bool frameWork);
   void UpdateButtonsAll(UDIB& frame, UDIB& back);
   void DrawButtonsAll(UDIB& target, int32_t x, int32_t y);
   // The last window created wins where buttons of several windows are reported.

@@ -31,6 +31,22 @@ void IWindowWithSystemButtons::Update(bool* changed) {
   }
 }
 
+void IWindowWithSystemButtons::AddFrameWorkDue(platform::FrameDue& due) {
+  for (const CSystemButton* button : buttons) button->AddFrameDue(due);
+}
+
+void IWindowWithSystemButtons::AddFrameDue(platform::FrameDue& due) {
+  if (hideFlags != 0) return;
+  const CSystemParameter& sp = GetSystemParameter();
+  const bool inside =
+      showLeft <= sp.mouseX && sp.mouseX < showRight && showTop <= sp.mouseY && sp.mouseY < showBottom;
+  if (inside) {
+    if (autoHidden) due.NextFrame();
+  } else if (!held && !autoHidden) {
+    due.Elapsed(lastShownTime, autoHideDelay);
+  }
+}
+
 void IWindowWithSystemButtons::AddSystemButton(CSystemButton* button) {
   if (!button) return;
   buttons.push_back(button);

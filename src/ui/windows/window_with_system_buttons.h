@@ -14,10 +14,14 @@ class IWindowWithSystemButtons : public IWindow {
  public:
   // The auto-hide rule, once per frame.
   void Update(bool* changed) override;
+  // When the auto-hide rule next acts.
+  void AddFrameDue(platform::FrameDue& due) override;
   bool IsVisible() const override { return hideFlags == 0 && autoHidden == 0; }
 
   // The window's own per-frame work: typing, animations, button hover.
   virtual void UpdateFrame(UDIB& frame, UDIB& back) = 0;
+  // When UpdateFrame next has work to do by time: the buttons' forced states by default.
+  virtual void AddFrameWorkDue(platform::FrameDue& due);
   // The window does not own the button (the core's registry does); null is ignored.
   virtual void AddSystemButton(CSystemButton* button);
   // One byte: the hold flag.

@@ -16,6 +16,7 @@ class ManualClock final : public IClock {
   LocalTime Now() override { return local_; }
   int64_t EpochSeconds() override { return epoch_; }
   void Sleep(uint32_t ms) override { Advance(ms); }
+  bool IsManual() const override { return true; }
 
   void Advance(uint32_t ms) { ms_ += ms; }
   void Set(uint32_t ms) { ms_ = ms; }

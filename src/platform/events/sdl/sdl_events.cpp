@@ -1,6 +1,7 @@
 // The SDL2 events backend: SDL's queue mapped to the window messages the main window handles.
 // Alt held (or F10) turns a key into a system key, as on the platform the engine was made for.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "platform/display/sdl/sdl_window.h"
 #include "platform/events/events.h"
@@ -69,6 +70,20 @@ class SdlEvents final : public EventQueue {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
   }
+
+  // The X connection of the window: once a pump has emptied the client's queue, new input
+  // makes it readable. Other video drivers are collected at intervals instead.
+  int SystemDescriptor() override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_Window* window = sdl::MainWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+      return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+  }
+  bool NeedsPumping() override { return sdl::MainWindow() != nullptr; }
 
  private:
   void Translate(const SDL_Event& e) {

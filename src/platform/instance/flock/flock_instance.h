@@ -19,6 +19,7 @@ class FlockSingleInstance final : public ISingleInstance {
   int Acquire(const std::u16string& appId) override;
   void SetRaiseHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
   void Poll() override;
+  int WaitDescriptor() const override { return listenFd_; }
 
   // The file names for an application id: the hash of the id, never the id itself.
   static std::string BaseName(const std::u16string& appId, bool perUser);
