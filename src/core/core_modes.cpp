@@ -1,9 +1,10 @@
 // The extra modes (title, map, target, custom map, museum) as the script and the keys reach them:
-// entering the title and the map with their transition, the card choice over the scene, and
-// acting on the item the player confirms. The modes still to come (custom map, museum) do
-// nothing and answer false.
+// entering the title, the map and the museum with their transition, the card choice over the
+// scene, acting on the item the player confirms, and the museum's scene replay and its return.
+// The mode still to come (custom map) does nothing and answers false.
 #include "core/gvxx_core_basic.h"
 #include "diagnostics/log_file.h"
+#include "settings/play_flags.h"
 #include "settings/system_parameter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -16,6 +17,7 @@ constexpr int32_t kBackgroundLayer = 1;
 constexpr int32_t kCrossFade = 2;
 constexpr double kModeFadeInMs = 500;
 constexpr float kStartMusicFadeSeconds = 3.0f;
+constexpr float kReplayMusicFadeSeconds = 1.0f;
 
 }  // namespace
 
@@ -23,28 +25,38 @@ IExtraSystemMode* CGVXXCoreBasic::CurrentExtraMode() {
   switch (GetSystemParameter().coreMode) {
     case kModeTitle: return &titleMode;
     case kModeMap: return &mapMode;
+    case kModeMuseum: return &museumMode;
     default: return nullptr;
   }
 }
 
-bool CGVXXCoreBasic::BeginTitle() {
+bool CGVXXCoreBasic::OpenFullScreenMode(int32_t mode, bool resetButtons, const std::function<bool(UDIB&)>& open) {
   CSystemParameter& sp = GetSystemParameter();
-  sp.coreMode = kModeTitle;
-  buttons.ResetAll();
+  sp.coreMode = mode;
+  if (resetButtons) buttons.ResetAll();
   afterImageSurface.Clear();
   // A black background, which first takes every layer away.
   const UDIBNode* layer = layerManager.CreateLayer(kBackgroundLayer, u"black", 0, 0, kLayerShown);
   const bool layerMade = layer != nullptr && layer->state != kLayerFailed;
-  if (!layerMade || !titleMode.Open(afterImageSurface)) {
+  if (!layerMade || !open(afterImageSurface)) {
     sp.coreMode = kModeScript;
     return false;
   }
-  StopSkip();
-  StopAuto();
+  return true;
+}
+
+void CGVXXCoreBasic::FadeIntoMode() {
   windowManager.ShowAll(false);
-  // From the picture on the screen to the title.
+  // From the picture on the screen to the mode's.
   backSurface.Blt(-1, 0, 0, frameSurface, nullptr, 0);
   StartTransition(kCrossFade, kModeFadeInMs);
+}
+
+bool CGVXXCoreBasic::BeginTitle() {
+  if (!OpenFullScreenMode(kModeTitle, true, [this](UDIB& first) { return titleMode.Open(first); })) return false;
+  StopSkip();
+  StopAuto();
+  FadeIntoMode();
   return true;
 }
 
@@ -81,19 +93,9 @@ bool CGVXXCoreBasic::StepTitle() {
 }
 
 bool CGVXXCoreBasic::BeginMap() {
-  CSystemParameter& sp = GetSystemParameter();
-  sp.coreMode = kModeMap;
-  afterImageSurface.Clear();
-  const UDIBNode* layer = layerManager.CreateLayer(kBackgroundLayer, u"black", 0, 0, kLayerShown);
-  const bool layerMade = layer != nullptr && layer->state != kLayerFailed;
-  if (!layerMade || !mapMode.Open(afterImageSurface)) {
-    sp.coreMode = kModeScript;
-    return false;
-  }
+  if (!OpenFullScreenMode(kModeMap, false, [this](UDIB& first) { return mapMode.Open(first); })) return false;
   StorePlayFlagsForDecision();
-  windowManager.ShowAll(false);
-  backSurface.Blt(-1, 0, 0, frameSurface, nullptr, 0);
-  StartTransition(kCrossFade, kModeFadeInMs);
+  FadeIntoMode();
   return true;
 }
 
@@ -169,7 +171,73 @@ bool CGVXXCoreBasic::StepTarget() {
 
 bool CGVXXCoreBasic::BeginCustomMap() { return false; }
 bool CGVXXCoreBasic::StepCustomMap() { return false; }
-void CGVXXCoreBasic::OnReplayInput(int32_t /*input*/) {}
-bool CGVXXCoreBasic::ToggleViewerOption() { return false; }
-bool CGVXXCoreBasic::MuseumScrollBack(double /*amount*/) { return false; }
-bool CGVXXCoreBasic::MuseumScrollForward(double /*amount*/) { return false; }
+
+bool CGVXXCoreBasic::BeginMuseum() {
+  if (!OpenFullScreenMode(kModeMuseum, true, [this](UDIB& first) { return museumMode.Open(first); })) return false;
+  StopSkip();
+  StopAuto();
+  FadeIntoMode();
+  return true;
+}
+
+void CGVXXCoreBasic::OnReplayInput(int32_t input) {
+  if (GetSystemParameter().coreMode != kModeMuseum) return;
+  PlayFlags& flags = GetPlayFlags();
+  if (screens.GetCurrent()) {
+    OnSystemScreenResult(input == 0 ? 0 : 1);
+    return;
+  }
+  if (input != 0) {
+    // The cancel input hides a viewer's panel, and shows it again; the museum itself has no
+    // use for it.
+    if ((flags.current & kPlayReplay) == 0) return;
+    if ((flags.current & kPlayWindowsHidden) != 0) {
+      flags.current &= ~kPlayWindowsHidden;
+      museumMode.Invalidate();
+    } else {
+      HideWindows();
+    }
+    return;
+  }
+  if (museumMode.Decide()) ReturnToTitle();
+}
+
+void CGVXXCoreBasic::EndReplay() {
+  if ((GetPlayFlags().current & kPlayReplay) == 0 || museumMode.GetSubPhase() != CMuseumMode::kScenePages) return;
+  ReturnToMuseum();
+}
+
+bool CGVXXCoreBasic::ReturnToMuseum() {
+  CSystemParameter& sp = GetSystemParameter();
+  if (sp.coreMode == kModeMuseum) return false;
+  // The replay's sounds, waits, message page and play state end with it.
+  ResetPlayState();
+  waitDeadline = kNoWait;
+  GetBgmPlayer().FadeOut(kReplayMusicFadeSeconds);
+  GetSePlayer().StopAll();
+  GetVoicePlayer().StopAll();
+  if (!OpenFullScreenMode(kModeMuseum, true, [this](UDIB& first) { return museumMode.ResumeAfterReplay(first); })) {
+    ReturnToTitle();
+    return false;
+  }
+  FadeIntoMode();
+  return true;
+}
+
+bool CGVXXCoreBasic::ToggleViewerOption() {
+  if (GetSystemParameter().coreMode != kModeMuseum) return false;
+  museumMode.ToggleViewerOption();
+  return true;
+}
+
+bool CGVXXCoreBasic::MuseumScrollBack(double amount) {
+  if (GetSystemParameter().coreMode != kModeMuseum) return false;
+  museumMode.ScrollBack(static_cast<float>(amount));
+  return true;
+}
+
+bool CGVXXCoreBasic::MuseumScrollForward(double amount) {
+  if (GetSystemParameter().coreMode != kModeMuseum) return false;
+  museumMode.ScrollForward(static_cast<float>(amount));
+  return true;
+}

@@ -119,6 +119,8 @@ void CGVXXCoreBasic::CloseSystemScreen() {
     windowManager.DrawAll(backSurface, 0, 0);
   }
   ShowWindows();
+  // The museum's viewer drew under the screen; it draws itself whole again.
+  if (GetSystemParameter().coreMode == kModeMuseum) museumMode.Invalidate();
 }
 
 void CGVXXCoreBasic::OnSystemScreenResult(int32_t result) {

@@ -75,6 +75,12 @@ bool CGVXXCoreBasic::SystemCommand(const char16_t* text, const uint8_t* /*operan
         sp.coreMode = kModeScript;
       }
       break;
+    case K::kMuseum:
+      if (!BeginMuseum()) {
+        ModeFailed(BoxOwner(), u"ミュージアム画面のロードに失敗しました。\n");
+        sp.coreMode = kModeScript;
+      }
+      break;
     case K::kOpeningMovie:
       PlayMovie(u"op");
       break;

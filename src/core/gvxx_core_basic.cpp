@@ -65,6 +65,7 @@ CGVXXCoreBasic::CGVXXCoreBasic() : commands(GetSystemParameter().script, *this, 
 }
 
 CGVXXCoreBasic::~CGVXXCoreBasic() {
+  SetSystemScreenOpener(nullptr);
   // Release has deleted the screens and buttons; whatever is left goes with the members.
   screens.DeleteAll();
 }
@@ -72,6 +73,8 @@ CGVXXCoreBasic::~CGVXXCoreBasic() {
 bool CGVXXCoreBasic::Init() {
   // No exception leaves the start-up: a failure is a false result, and the process ends.
   try {
+    // The museum's viewer opens the dress and the free-sight screens through the core.
+    SetSystemScreenOpener([this](int32_t screen) { return OpenSystemScreen(screen); });
     return InitSteps();
   } catch (const std::exception&) {
     windowManager.DeleteAll();

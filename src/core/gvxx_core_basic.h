@@ -16,6 +16,7 @@
 #include "graphics/dib.h"
 #include "modes/map_mode.h"
 #include "modes/target.h"
+#include "modes/museum_mode.h"
 #include "modes/title_mode.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "ui/screens/system_screen.h"
@@ -84,7 +85,9 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   void OnMouseMove(int dx, int dy) override;
   void ConfirmQuit() override;
   uint32_t PlayerInputCount() override { return playerInputs; }
-  void EndReplay() override {}
+  // The end of a scene replay (the script's scene command with a negative label, Backspace in a
+  // click wait): back to the museum when the replay was started there.
+  void EndReplay() override;
   // The script's end returns to the title; the play state can be reset as a whole. A screen
   // still open (the config screen's title button) ends with either, so that screens open again.
   virtual bool ReturnToTitle();
@@ -190,6 +193,10 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   virtual bool BeginMap();
   virtual bool BeginCustomMap();
   virtual bool BeginTitle();
+  // The museum, entered by the script's "museum" sub-command; left for the title.
+  virtual bool BeginMuseum();
+  // From a scene replay to the scene page it was started from.
+  virtual bool ReturnToMuseum();
   bool StepTarget() override;
   bool StepTitle() override;
   bool StepMap() override;
@@ -204,6 +211,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   CTitleMode& GetTitleMode() { return titleMode; }
   CMapMode& GetMapMode() { return mapMode; }
   UTarget& GetTargetView() { return targetView; }
+  CMuseumMode& GetMuseumMode() { return museumMode; }
 
  protected:
   // The full-screen movie object, presenting through the main window; null when it cannot be
@@ -261,6 +269,11 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The mode that draws its own picture behind a system screen and after it (the title and the
   // map), or null.
   IExtraSystemMode* BackdropMode();
+  // Opens a full-screen mode over a black background (open draws its first picture into the
+  // after-image surface); false, back in script mode, when it cannot open. FadeIntoMode then
+  // hides the windows and fades from the frame into that picture.
+  bool OpenFullScreenMode(int32_t mode, bool resetButtons, const std::function<bool(UDIB&)>& open);
+  void FadeIntoMode();
 
   // IScriptCommandHost (core_command_host.cpp).
   int32_t CreateLayer(int32_t type, const char16_t* name, int32_t x, int32_t y, int32_t state) override;
@@ -318,6 +331,7 @@ class CGVXXCoreBasic : public IGVXXCore, protected IScriptCommandHost, protected
   // The extra modes, made with the core and kept for its whole life.
   CTitleMode titleMode;
   CMapMode mapMode;
+  CMuseumMode museumMode;
   std::vector<uint8_t> thumbnailBuffer;
   CSystemButtonSet buttons;
   int32_t hoveredButton = -1;

@@ -82,7 +82,7 @@ SubCommand ParseSubCommand(std::u16string_view text, bool scriptLog) {
     std::u16string_view word;
     SubCommandKind kind;
   } kWholeWords[] = {{u"auto save", K::kAutoSave}, {u"target", K::kTarget},  {u"map", K::kMap},
-                     {u"custom map", K::kCustomMap}, {u"title", K::kTitle},  {u"op", K::kOpeningMovie},
+                     {u"custom map", K::kCustomMap}, {u"title", K::kTitle},  {u"museum", K::kMuseum},  {u"op", K::kOpeningMovie},
                      {u"staffroll", K::kStaffRollMovie}};
   for (const auto& w : kWholeWords) {
     if (Is(text, w.word)) {

@@ -13,6 +13,7 @@ enum class SubCommandKind {
   kMap,
   kCustomMap,
   kTitle,
+  kMuseum,
   kOpeningMovie,
   kStaffRollMovie,
   kSync,          // number: the group size (at least 2)

@@ -17,6 +17,10 @@ void IExtraSystemMode::StopMotion(bool /*byScript*/) {}
 
 void IExtraSystemMode::Update(UDIB& /*frame*/) {}
 
+void IModeSound::FadeOutMusic(float seconds) { GetBgmPlayer().FadeOut(seconds); }
+
+bool IModeSound::IsMusicPlaying() { return GetBgmPlayer().IsPlaying(); }
+
 namespace {
 
 class PlayerModeSound final : public IModeSound {

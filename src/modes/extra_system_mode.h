@@ -60,6 +60,9 @@ class IModeSound {
   virtual ~IModeSound() = default;
   virtual void PlaySystemSound(const char16_t* name) = 0;
   virtual void PlayMusic(const char16_t* name, float fadeSeconds, bool loop) = 0;
+  // The music player's own, unless a test puts others in their place.
+  virtual void FadeOutMusic(float seconds);
+  virtual bool IsMusicPlaying();
 };
 
 // The players, unless a test has put another in their place (null puts them back).

@@ -17,12 +17,6 @@ constexpr const char16_t* kButtonKeys[CMapMode::kButtonCount] = {
 // Counted keys ("plase%d base pos", "ch%d", ...) stop at the first missing one; this bounds them.
 constexpr int32_t kMaxCounted = 1024;
 
-std::u16string Numbered(const char16_t* prefix, int32_t n, const char16_t* suffix = u"") {
-  std::u16string key(prefix);
-  for (char c : std::to_string(n)) key += static_cast<char16_t>(c);
-  return key + suffix;
-}
-
 bool LoadNamed(const ConfigSection* section, const std::u16string& key, UDIB& surface) {
   const char16_t* name = ConfigSection::GetString(section, key);
   return name && name[0] && LoadImageByName(name, surface);
@@ -79,14 +73,14 @@ bool CMapMode::LoadLayout(const ConfigSection* section) {
   if (HasFile()) {
     placePictures.resize(static_cast<std::size_t>(information.PlaceCount()));
     for (int32_t n = 0; n < information.PlaceCount(); ++n)
-      if (!LoadImageByName(Numbered(u"plase_", n + 1).c_str(), placePictures[static_cast<std::size_t>(n)]))
+      if (!LoadImageByName(NumberedKey(u"plase_", n + 1).c_str(), placePictures[static_cast<std::size_t>(n)]))
         return false;
     return true;
   }
   placePositions.clear();
   for (int32_t n = 0; n < kMaxCounted; ++n) {
     UEXMapConfiguration::Point p;
-    if (!GetConfigIntPair(section, Numbered(u"plase", n, u" base pos"), p.x, p.y)) break;
+    if (!GetConfigIntPair(section, NumberedKey(u"plase", n, u" base pos"), p.x, p.y)) break;
     placePositions.push_back(p);
   }
   int32_t nameX = 0, nameY = 0;
@@ -95,11 +89,11 @@ bool CMapMode::LoadLayout(const ConfigSection* section) {
   placeRecords.assign(placePositions.size(), {});
   for (std::size_t n = 0; n < placePositions.size(); ++n) {
     UDIB& picture = placePictures[n];
-    if (LoadImageByName(Numbered(u"plase", static_cast<int32_t>(n)).c_str(), picture)) {
+    if (LoadImageByName(NumberedKey(u"plase", static_cast<int32_t>(n)).c_str(), picture)) {
       picture.offsetX = placePositions[n].x + nameX;
       picture.offsetY = placePositions[n].y + nameY;
     }
-    if (const char16_t* state = ConfigSection::GetString(section, Numbered(u"plase", static_cast<int32_t>(n), u" state"));
+    if (const char16_t* state = ConfigSection::GetString(section, NumberedKey(u"plase", static_cast<int32_t>(n), u" state"));
         state && state[0]) {
       placeRecords[n].used = true;
       placeRecords[n].stateName = state;
@@ -107,7 +101,7 @@ bool CMapMode::LoadLayout(const ConfigSection* section) {
   }
   characters.clear();
   for (int32_t n = 0; n < kMaxCounted; ++n) {
-    const std::u16string key = Numbered(u"ch", n);
+    const std::u16string key = NumberedKey(u"ch", n);
     if (!ConfigSection::GetString(section, key)) break;
     Character& c = characters.emplace_back();
     LoadNamed(section, key, c.picture);
@@ -118,12 +112,12 @@ bool CMapMode::LoadLayout(const ConfigSection* section) {
   for (int32_t k = 1; k <= maxCharacters; ++k) {
     std::vector<UEXMapConfiguration::Point>& layout = layouts.emplace_back(static_cast<std::size_t>(k));
     for (int32_t j = 1; j <= k; ++j) {
-      const std::u16string key = Numbered(u"icon", j, u"/") + Numbered(u"", k, u" pos");
+      const std::u16string key = NumberedKey(u"icon", j, u"/") + NumberedKey(u"", k, u" pos");
       GetConfigIntPair(section, key, layout[static_cast<std::size_t>(j - 1)].x, layout[static_cast<std::size_t>(j - 1)].y);
     }
   }
   for (int32_t n = 0; n < UEXMapConfiguration::kCountLimit; ++n) {
-    const char16_t* name = ConfigSection::GetString(section, Numbered(u"result", n));
+    const char16_t* name = ConfigSection::GetString(section, NumberedKey(u"result", n));
     if (!name || !information.SetResultVariable(name, n)) break;
   }
   return true;
@@ -135,7 +129,7 @@ bool CMapMode::LoadBases(const ConfigSection* section) {
     const int32_t v = information.TimeZoneValue();
     for (int32_t n = 0; n < kMaxCounted; ++n) {
       int lo = 0, hi = 0;
-      if (!GetConfigIntPair(section, Numbered(u"time range", n), lo, hi)) break;
+      if (!GetConfigIntPair(section, NumberedKey(u"time range", n), lo, hi)) break;
       if (lo <= v && v <= hi) {
         range = n;
         break;
@@ -143,9 +137,9 @@ bool CMapMode::LoadBases(const ConfigSection* section) {
     }
   }
   if (range >= 0)
-    return LoadNamed(section, Numbered(u"base by time", range), image) &&
-           LoadNamed(section, Numbered(u"base over by time", range), baseOver) &&
-           LoadNamed(section, Numbered(u"base on by time", range), baseOn);
+    return LoadNamed(section, NumberedKey(u"base by time", range), image) &&
+           LoadNamed(section, NumberedKey(u"base over by time", range), baseOver) &&
+           LoadNamed(section, NumberedKey(u"base on by time", range), baseOn);
   return LoadNamed(section, u"base", image) && LoadNamed(section, u"base over", baseOver) &&
          LoadNamed(section, u"base on", baseOn);
 }

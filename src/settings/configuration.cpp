@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "platform/files/files.h"
 #include "platform/text/text.h"
@@ -274,6 +275,15 @@ bool GetConfigRect(const ConfigSection* section, std::u16string_view key, int& a
     ++p;
   }
   return true;
+}
+
+std::u16string NumberedKey(const char16_t* prefix, int32_t n, const char16_t* suffix, int minDigits) {
+  std::string digits = std::to_string(n < 0 ? -static_cast<int64_t>(n) : n);
+  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  if (n < 0) digits.insert(0, 1, '-');
+  std::u16string key(prefix);
+  for (char c : digits) key += static_cast<char16_t>(c);
+  return key + suffix;
 }
 
 bool ParseIntList(std::vector<int>& out, const char16_t* text) {

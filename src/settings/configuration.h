@@ -80,6 +80,9 @@ bool GetConfigStringList(const ConfigSection* section, std::u16string_view key,
 // A decimal real (0.0 when the text is not a number or the key is missing).
 double GetConfigReal(const ConfigSection* section, std::u16string_view key);
 bool ParseIntList(std::vector<int>& out, const char16_t* text);
+// A counted key: prefix, n in decimal with at least minDigits digits (zeros before), suffix
+// ("track%02d name" is NumberedKey(u"track", n, u" name", 2)).
+std::u16string NumberedKey(const char16_t* prefix, int32_t n, const char16_t* suffix = u"", int minDigits = 1);
 
 // The C library's 32-bit conversions written out (long is 64 bits on this system): leading white
 // space, an optional sign, digits in the base (0: from the prefix). *end is the first character

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct PlayFlags {
   uint32_t current = 0;
@@ -30,3 +31,12 @@ inline uint32_t OpenScreenId(uint32_t word) { return word & kPlayScreenMask; }
 inline bool OnlyReplayFlag(uint32_t word) { return (word & 0xF7) == 0; }
 // The windows are shown and no screen is open.
 inline bool WindowsShownNoScreen(uint32_t word) { return (word & 0xF1) == 0; }
+
+// Opens a system screen by its SystemScreenId for the parts below the core that offer one (the
+// museum's standing-picture viewer switches to the dress or the free-sight screen): setting the
+// screen bits alone would leave the game waiting on a screen that is not there. The core
+// installs the opener while it lives; without one nothing opens.
+using SystemScreenOpener = std::function<bool(int32_t screen)>;
+void SetSystemScreenOpener(SystemScreenOpener opener);
+// False when no opener is installed or the screen did not open.
+bool RequestSystemScreen(int32_t screen);

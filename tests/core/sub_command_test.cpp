@@ -25,6 +25,8 @@ TEST(SubCommandTest, ReadsEachFormAndItsOperands) {
       {u"Custom Map", K::kCustomMap},
       {u"map", K::kMap},
       {u"maps", K::kNone},
+      {u"Museum", K::kMuseum},
+      {u"museum 1", K::kNone},
       {u"op", K::kOpeningMovie},
       {u"StaffRoll", K::kStaffRollMovie},
       {u"sync", K::kSync, 2},

@@ -43,26 +43,6 @@ class DressStory : public e2e::SampleStoryTest {
     if (headless.display.frames.empty()) return 0;
     return headless.display.frames.back().At(kSampleBustupX + 120, y) & 0xFFFFFFu;
   }
-  // The steps run one after another, each once its condition holds and five passes after the
-  // step before it.
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  void RunSteps(int passes, const std::vector<Step>& steps) {
-    std::map<int, std::function<void()>> at;
-    std::size_t next = 0;
-    int allowed = 0;
-    for (int pass = 0; pass < passes; ++pass)
-      at[pass] = [&, pass] {
-        if (next < steps.size() && pass >= allowed && steps[next].ready()) {
-          steps[next++].act();
-          allowed = pass + 5;
-        }
-      };
-    Run(passes, at);
-    EXPECT_EQ(next, steps.size()) << "the story did not reach every step";
-  }
 };
 
 TEST_F(DressStory, ADressLevelAndAZoomViewChangeTheStandingPicture) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -46,6 +47,7 @@ class SampleStoryTest : public ::testing::Test {
     ASSERT_TRUE(AddTitle(game));
     ASSERT_TRUE(AddStandingPictures(game));
     ASSERT_TRUE(AddDressScreens(game));
+    ASSERT_TRUE(AddMuseum(game));
     ASSERT_TRUE(game.config.WriteTo(dir.Path() + "/gvxx.cfg"));
     ResetProcessState();
   }
@@ -116,6 +118,27 @@ class SampleStoryTest : public ::testing::Test {
       if (everyPass) everyPass(pass);
     };
     EXPECT_EQ(WinMain(kShowNormal, &options), 0);
+  }
+
+  // The steps run one after another, each once its condition holds and five passes after the
+  // step before it, in `passes` passes after the title.
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  void RunSteps(int passes, const std::vector<Step>& steps) {
+    std::map<int, std::function<void()>> at;
+    std::size_t next = 0;
+    int allowed = 0;
+    for (int pass = 0; pass < passes; ++pass)
+      at[pass] = [&, pass] {
+        if (next < steps.size() && pass >= allowed && steps[next].ready()) {
+          steps[next++].act();
+          allowed = pass + 5;
+        }
+      };
+    Run(passes, at);
+    EXPECT_EQ(next, steps.size()) << "the story did not reach every step";
   }
 
   void MoveTo(int x, int y) {

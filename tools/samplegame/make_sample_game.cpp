@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
       {"choice window", AddChoiceWindow},
       {"card choice", AddCardChoice},
       {"title", AddTitle},
+      {"museum", AddMuseum},
       {"movies", AddMovies},
   };
   for (const Part& part : parts) {

@@ -150,3 +150,23 @@ bool AddCardChoice(SampleGame& game);
 // The label "cards": register 2 offers the three cards, the "target" sub-command lets the player
 // choose, and the story says which card was chosen before it goes on to "end".
 void AddCardScene(testing_support::ScriptBuilder& s);
+// The museum: the mode buttons along the top, the return button at the bottom right, two music
+// tracks ("bgm01", "title") with play, stop, next and previous below one another, a CG page and a
+// scene page of one thumbnail each (cg.dat: the meeting over the room; scene.dat: "replay01"),
+// a character page, and the viewers' sections.
+bool AddMuseum(SampleGame& game);
+// The labels "museum", which enters it, and "replay01", the scene it replays.
+void AddMuseumScene(testing_support::ScriptBuilder& s);
+constexpr int kSampleMuseumButtonWidth = 120, kSampleMuseumButtonHeight = 40;
+// The base and the track buttons' normal and current look (0xAARRGGBB).
+constexpr uint32_t kSampleMuseumBase = 0xFF181828, kSampleMuseumTrack = 0xFF305070, kSampleMuseumTrackPlaying = 0xFF60C0F0;
+struct SampleMuseumButton {
+  int x, y;  // the top left corner
+};
+SampleMuseumButton SampleMuseumModeButton(int subPhase);
+SampleMuseumButton SampleMuseumReturnButton();
+SampleMuseumButton SampleMuseumTrackButton(int i);
+// Play; stop, next and previous follow it downwards, 60 pixels apart.
+SampleMuseumButton SampleMuseumPlayButton();
+// The one thumbnail of the CG and the scene page, 120 x 90.
+SampleMuseumButton SampleMuseumThumbnail();

@@ -64,5 +64,6 @@ bool AddStory(SampleGame& game) {
   AddCommandScene(s);
   AddSubCommandScene(s);
   AddMovieScene(s);
+  AddMuseumScene(s);
   return game.WriteFile("gvxx.dat", s.Build());
 }

@@ -118,6 +118,12 @@ std::optional<uint64_t> FileSize(std::u16string_view path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
+std::optional<int64_t> ModificationTime(std::u16string_view path) {
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out) {
   out.clear();
   auto f = ReadFile::Open(path);

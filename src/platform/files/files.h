@@ -19,6 +19,8 @@ std::string NativePath(std::u16string_view enginePath);
 bool Exists(std::u16string_view path);
 bool IsDirectory(std::u16string_view path);
 std::optional<uint64_t> FileSize(std::u16string_view path);
+// The time of the last change of a file's contents, in nanoseconds since the epoch.
+std::optional<int64_t> ModificationTime(std::u16string_view path);
 
 // Reads a whole file. False when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out);
