@@ -129,8 +129,10 @@ void Darken255(uint8_t* out, const uint8_t* in, std::size_t n, int32_t level) {
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(in[i] * level / 255);
 }
 
-// Exact: the multiply-high division of Granlund and Montgomery for 16-bit dividends, with
-// l = ceil(log2 count), multiplier floor(65536 × (2^l − count) / count) + 1 and the quotient
+// For a count of 2^pre × odd and sums up to 255 × count: with m = ceil(2^p / odd) below 65536 and
+// e = m × odd − 2^p, floor(n × m / 2^p) is floor(n / odd) for every n with n × e < 2^p, so
+// checking the largest n (255 × odd) is enough. Otherwise, Granlund and Montgomery: l =
+// ceil(log2 count), multiplier floor(65536 × (2^l − count) / count) + 1 and the quotient
 // (t + ((sum − t) >> 1)) >> (l − 1), t the high half of sum × multiplier.
 Divisor Divisor::For(int32_t count, bool mmx) {
   Divisor d;
@@ -139,6 +141,25 @@ Divisor Divisor::For(int32_t count, bool mmx) {
     d.kind = kMmx;
     d.multiplier = static_cast<uint16_t>(65536 / count);
     return d;
+  }
+  int32_t pre = 0;
+  while (((count >> pre) & 1) == 0) ++pre;
+  const uint64_t odd = static_cast<uint64_t>(count >> pre), largest = 255 * odd;
+  if (odd == 1) {
+    d.kind = kShift;
+    d.pre = pre;
+    return d;
+  }
+  for (int32_t k = 0; k <= 16; ++k) {
+    const uint64_t power = uint64_t{1} << (16 + k), m = (power + odd - 1) / odd;
+    if (m >= 65536) break;
+    if ((m * odd - power) * largest < power) {
+      d.kind = kMultiplyShift;
+      d.multiplier = static_cast<uint16_t>(m);
+      d.pre = pre;
+      d.shift = k;
+      return d;
+    }
   }
   int32_t l = 0;
   while ((1 << l) < count) ++l;

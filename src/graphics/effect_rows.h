@@ -34,19 +34,28 @@ void GreyMix(uint32_t* out, const uint32_t* picture, std::size_t n, int32_t a);
 // Every byte c becomes c × level / 255 (integer division). out may be in.
 void Darken255(uint8_t* out, const uint8_t* in, std::size_t n, int32_t level);
 
-// Division of the 16-bit lane sums of a box by its pixel count: exact (sum / count), or the MMX
-// rounding (sum × floor(65536 / count)) >> 16. Every sum must be below 65536.
+// Division of the 16-bit lane sums of a box of bytes by its pixel count: exact (sum / count), or
+// the MMX rounding (sum × floor(65536 / count)) >> 16. Every sum must be at most 255 × count, as
+// the sum of count bytes is: with that bound most counts divide exactly by a shift, or by a shift,
+// a multiply-high and a shift (count = 2^pre × odd part); the rest take the multiply-high division
+// of Granlund and Montgomery, exact for any 16-bit sum.
 struct Divisor {
-  enum Kind : int32_t { kIdentity, kExact, kMmx };
+  enum Kind : int32_t { kIdentity, kShift, kMultiplyShift, kExact, kMmx };
   int32_t kind = kIdentity;
   uint16_t multiplier = 0;
-  int32_t shift = 0;
+  int32_t pre = 0, shift = 0;
   static Divisor For(int32_t count, bool mmx);
   uint32_t Of(uint32_t sum) const {
-    if (kind == kIdentity) return sum;
-    const uint32_t t = (sum * multiplier) >> 16;
-    if (kind == kMmx) return t;
-    return (t + ((sum - t) >> 1)) >> shift;
+    switch (kind) {
+      case kIdentity: return sum;
+      case kShift: return sum >> pre;
+      case kMultiplyShift: return (((sum >> pre) * multiplier) >> 16) >> shift;
+      case kMmx: return (sum * multiplier) >> 16;
+      default: {
+        const uint32_t t = (sum * multiplier) >> 16;
+        return (t + ((sum - t) >> 1)) >> shift;
+      }
+    }
   }
 };
 

@@ -285,45 +285,53 @@ std::size_t PrefixLanesBulk(uint16_t* prefix, const uint16_t* lanes, std::size_t
   return i;
 }
 
-// The quotient for one kind of divisor; multiplier and shift are held in registers, since out
+// The quotient for one kind of divisor; multiplier and shifts are held in registers, since out
 // may alias a Divisor as far as the compiler knows.
 template <int kKind>
-inline T DivideLanes(T n, T multiplier, int shift) {
-  if (kKind == Divisor::kIdentity) return n;
-  const T t = V::MulHi16(n, multiplier);
-  if (kKind == Divisor::kMmx) return t;
-  return V::Srl16(V::Add16(t, V::Srli16<1>(V::Sub16(n, t))), shift);
+inline T DivideLanes(T n, T multiplier, int pre, int shift) {
+  switch (kKind) {
+    case Divisor::kIdentity: return n;
+    case Divisor::kShift: return V::Srl16(n, pre);
+    case Divisor::kMultiplyShift: return V::Srl16(V::MulHi16(V::Srl16(n, pre), multiplier), shift);
+    case Divisor::kMmx: return V::MulHi16(n, multiplier);
+    default: {
+      const T t = V::MulHi16(n, multiplier);
+      return V::Srl16(V::Add16(t, V::Srli16<1>(V::Sub16(n, t))), shift);
+    }
+  }
 }
 
 template <int kKind, bool kDifference>
-std::size_t DivideRun(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, T multiplier, int shift,
-                      T lanes) {
+std::size_t DivideRun(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, T multiplier, int pre,
+                      int shift, T lanes) {
   constexpr std::size_t kStep = V::kBytes / 8;
   std::size_t i = 0;
   for (; i + kStep <= n; i += kStep) {
     T sum = V::Load(reinterpret_cast<const uint8_t*>(hi + 4 * i));
     if (kDifference) sum = V::Sub16(sum, V::Load(reinterpret_cast<const uint8_t*>(lo + 4 * i)));
-    V::StoreNarrow(reinterpret_cast<uint8_t*>(out + i), V::And(DivideLanes<kKind>(sum, multiplier, shift), lanes));
+    V::StoreNarrow(reinterpret_cast<uint8_t*>(out + i), V::And(DivideLanes<kKind>(sum, multiplier, pre, shift), lanes));
   }
   return i;
+}
+
+template <int kKind>
+std::size_t DivideKind(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, const Divisor& d, T lanes) {
+  const T multiplier = V::Set16(d.multiplier);
+  const int pre = d.pre, shift = d.shift;
+  return lo ? DivideRun<kKind, true>(out, hi, lo, n, multiplier, pre, shift, lanes)
+            : DivideRun<kKind, false>(out, hi, lo, n, multiplier, pre, shift, lanes);
 }
 
 // out pixel k = (hi[k] − lo[k]) / d per lane (lo may be null for 0); colourOnly clears alpha.
 std::size_t DivideBulk(uint32_t* out, const uint16_t* hi, const uint16_t* lo, std::size_t n, const Divisor& d,
                        bool colourOnly) {
   const T lanes = colourOnly ? V::ColourLanes() : V::Set16(-1);
-  const T multiplier = V::Set16(d.multiplier);
-  const int shift = d.shift;
   switch (d.kind) {
-    case Divisor::kIdentity:
-      return lo ? DivideRun<Divisor::kIdentity, true>(out, hi, lo, n, multiplier, shift, lanes)
-                : DivideRun<Divisor::kIdentity, false>(out, hi, lo, n, multiplier, shift, lanes);
-    case Divisor::kMmx:
-      return lo ? DivideRun<Divisor::kMmx, true>(out, hi, lo, n, multiplier, shift, lanes)
-                : DivideRun<Divisor::kMmx, false>(out, hi, lo, n, multiplier, shift, lanes);
-    default:
-      return lo ? DivideRun<Divisor::kExact, true>(out, hi, lo, n, multiplier, shift, lanes)
-                : DivideRun<Divisor::kExact, false>(out, hi, lo, n, multiplier, shift, lanes);
+    case Divisor::kIdentity: return DivideKind<Divisor::kIdentity>(out, hi, lo, n, d, lanes);
+    case Divisor::kShift: return DivideKind<Divisor::kShift>(out, hi, lo, n, d, lanes);
+    case Divisor::kMultiplyShift: return DivideKind<Divisor::kMultiplyShift>(out, hi, lo, n, d, lanes);
+    case Divisor::kMmx: return DivideKind<Divisor::kMmx>(out, hi, lo, n, d, lanes);
+    default: return DivideKind<Divisor::kExact>(out, hi, lo, n, d, lanes);
   }
 }
 

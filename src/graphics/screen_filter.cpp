@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -33,6 +34,7 @@ inline int32_t WindowCount(int32_t k, int32_t n, int32_t r) {
   return std::min(n - 1, k + r) - std::max(0, k - r) + 1;
 }
 
+
 }  // namespace
 
 void InvertPixels(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height) {
@@ -58,80 +60,146 @@ void GrayscalePixels(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t
   }
 }
 
-// Along each row: running totals of the row (16-bit lanes, a window of at most 255 bytes stays
-// below 65536), each window the difference of two of them, so the row is written back in place.
-bool BlurHorizontal(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
-  if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
-  const int32_t r = std::min(radius, kMaxRadius);
-  if (!WorkPixels(width, height)) return false;
+namespace {
+
+// Along a row: running totals of the row (16-bit lanes, a window of at most 255 bytes stays below
+// 65536), each window the difference of two of them, so the row is written back in place.
+class RowBlur {
+ public:
+  RowBlur(int32_t width, int32_t r, bool mmx)
+      : width_(width), r_(r), prefix_((static_cast<std::size_t>(width) + 1) * 4), divisors_(static_cast<std::size_t>(2 * r + 2)) {
+    for (std::size_t count = 1; count < divisors_.size(); ++count)
+      divisors_[count] = effect_rows::Divisor::For(static_cast<int32_t>(count), mmx);
+  }
+
+  void Run(uint32_t* p) {
+    effect_rows::PrefixPixels(prefix_.data(), p, static_cast<std::size_t>(width_));
+    const int32_t inner0 = r_, inner1 = width_ - 1 - r_;  // pixels whose window is whole
+    if (inner1 < inner0) {
+      for (int32_t j = 0; j < width_; ++j) Cut(p, j);
+      return;
+    }
+    for (int32_t j = 0; j < inner0; ++j) Cut(p, j);
+    effect_rows::Divide(p + inner0, At(inner0 + r_ + 1), At(0), static_cast<std::size_t>(inner1 - inner0 + 1),
+                        divisors_[static_cast<std::size_t>(2 * r_ + 1)], false);
+    for (int32_t j = inner1 + 1; j < width_; ++j) Cut(p, j);
+  }
+
+ private:
+  const uint16_t* At(int32_t k) const { return prefix_.data() + 4 * static_cast<std::size_t>(k); }
+  // A window cut by the row's ends.
+  void Cut(uint32_t* p, int32_t j) const {
+    const int32_t lo = std::max(0, j - r_), hi = std::min(width_ - 1, j + r_);
+    p[j] = effect_rows::DivideOne(At(hi + 1), At(lo), divisors_[static_cast<std::size_t>(hi - lo + 1)], false);
+  }
+
+  int32_t width_, r_;
+  std::vector<uint16_t> prefix_;
+  std::vector<effect_rows::Divisor> divisors_;
+};
+
+// Down the columns: one running sum per column and channel (16-bit lanes), a row added as it
+// enters the window and taken away as it leaves. Rows are written in place, so each is first
+// kept in a ring of the last r + 1 rows (in the work buffer) for the time it leaves. Enter adds
+// the rows of the first window (0 .. r) as they become ready, Emit writes row i once rows up to
+// i + r are.
+class ColumnBlur {
+ public:
+  ColumnBlur(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t r, bool mmx, uint32_t* ring)
+      : pixels_(pixels), rowLength_(rowLength), height_(height), r_(r), mmx_(mmx), ring_(ring),
+        n_(static_cast<std::size_t>(width)), sums_(n_ * 4, 0) {}
+
+  void Enter(int32_t k) { effect_rows::ColumnSums(sums_.data(), Row(pixels_, rowLength_, k), nullptr, n_); }
+
+  void Emit(int32_t i) {
+    if (i > 0) {
+      const uint32_t* entering = i + r_ < height_ ? Row(pixels_, rowLength_, i + r_) : nullptr;
+      const uint32_t* left = i - r_ - 1 >= 0 ? Kept(i - r_ - 1) : nullptr;
+      effect_rows::ColumnSums(sums_.data(), entering, left, n_);
+    }
+    uint32_t* p = Row(pixels_, rowLength_, i);
+    // Rows leave the window only when there are more than r + 1; then the ring fits the buffer.
+    if (height_ > r_ + 1) std::memcpy(Kept(i), p, n_ * 4);
+    const int32_t count = WindowCount(i, height_, r_);
+    if (count != lastCount_) {
+      lastCount_ = count;
+      divisor_ = effect_rows::Divisor::For(count, mmx_);
+    }
+    effect_rows::Divide(p, sums_.data(), nullptr, n_, divisor_, false);
+  }
+
+ private:
+  uint32_t* Kept(int32_t row) const { return ring_ + static_cast<std::size_t>(row % (r_ + 1)) * n_; }
+
+  uint32_t* pixels_;
+  int32_t rowLength_, height_, r_;
+  bool mmx_;
+  uint32_t* ring_;
+  std::size_t n_;
+  std::vector<uint16_t> sums_;
+  int32_t lastCount_ = 0;
+  effect_rows::Divisor divisor_;
+};
+
+// The filter's blur: the horizontal pass with p1, then, only when that ran, the vertical pass
+// with p2, true when both ran. Both passes go down the region together, the vertical one r rows
+// behind, so that each row is fetched once.
+bool BlurBoth(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t p1, int32_t p2) {
+  if (!pixels || p1 <= 0 || width <= 0 || height <= 0 || p2 <= 0) {
+    BlurHorizontal(pixels, rowLength, width, height, p1);
+    return false;
+  }
+  const int32_t r1 = std::min(p1, kMaxRadius), r2 = std::min(p2, kMaxRadius);
+  uint32_t* ring = WorkPixels(width, height);
+  if (!ring) return false;
   const bool mmx = MmxAvailable;
-  std::vector<uint16_t> prefix;
+  std::optional<RowBlur> across;
+  std::optional<ColumnBlur> down;
   try {
-    prefix.resize((static_cast<std::size_t>(width) + 1) * 4);
+    across.emplace(width, r1, mmx);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::vector<effect_rows::Divisor> divisors(static_cast<std::size_t>(2 * r + 2));
-  for (std::size_t count = 1; count < divisors.size(); ++count)
-    divisors[count] = effect_rows::Divisor::For(static_cast<int32_t>(count), mmx);
-  const uint16_t* at = prefix.data();
-  auto cut = [&](uint32_t* p, int32_t j) {
-    const int32_t lo = std::max(0, j - r), hi = std::min(width - 1, j + r);
-    p[j] = effect_rows::DivideOne(at + 4 * static_cast<std::size_t>(hi + 1), at + 4 * static_cast<std::size_t>(lo),
-                                  divisors[static_cast<std::size_t>(hi - lo + 1)], false);
-  };
-  const int32_t inner0 = r, inner1 = width - 1 - r;  // pixels whose window is whole
-  for (int32_t i = 0; i < height; ++i) {
-    uint32_t* p = Row(pixels, rowLength, i);
-    effect_rows::PrefixPixels(prefix.data(), p, static_cast<std::size_t>(width));
-    if (inner1 < inner0) {
-      for (int32_t j = 0; j < width; ++j) cut(p, j);
-      continue;
-    }
-    for (int32_t j = 0; j < inner0; ++j) cut(p, j);
-    effect_rows::Divide(p + inner0, at + 4 * static_cast<std::size_t>(inner0 + r + 1), at,
-                        static_cast<std::size_t>(inner1 - inner0 + 1), divisors[static_cast<std::size_t>(2 * r + 1)],
-                        false);
-    for (int32_t j = inner1 + 1; j < width; ++j) cut(p, j);
+  try {
+    down.emplace(pixels, rowLength, width, height, r2, mmx, ring);
+  } catch (const std::bad_alloc&) {
+    for (int32_t i = 0; i < height; ++i) across->Run(Row(pixels, rowLength, i));
+    return false;
+  }
+  for (int32_t k = 0; k < height; ++k) {
+    across->Run(Row(pixels, rowLength, k));
+    if (k <= r2) down->Enter(k);
+    if (k >= r2) down->Emit(k - r2);
+  }
+  for (int32_t i = std::max(0, height - r2); i < height; ++i) down->Emit(i);
+  return true;
+}
+
+}  // namespace
+
+bool BlurHorizontal(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
+  if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
+  if (!WorkPixels(width, height)) return false;
+  try {
+    RowBlur across(width, std::min(radius, kMaxRadius), MmxAvailable);
+    for (int32_t i = 0; i < height; ++i) across.Run(Row(pixels, rowLength, i));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   return true;
 }
 
-// Down the columns: one running sum per column and channel (16-bit lanes), a row added as it
-// enters the window and taken away as it leaves. Rows are written in place, so each is first
-// kept in a ring of the last r + 1 rows (in the work buffer) for the time it leaves.
 bool BlurVertical(uint32_t* pixels, int32_t rowLength, int32_t width, int32_t height, int32_t radius) {
   if (!pixels || radius <= 0 || width <= 0 || height <= 0) return false;
   const int32_t r = std::min(radius, kMaxRadius);
   uint32_t* ring = WorkPixels(width, height);
   if (!ring) return false;
-  const std::size_t n = static_cast<std::size_t>(width);
-  std::vector<uint16_t> sums;
   try {
-    sums.assign(n * 4, 0);
+    ColumnBlur down(pixels, rowLength, width, height, r, MmxAvailable, ring);
+    for (int32_t k = 0; k <= std::min(height - 1, r); ++k) down.Enter(k);
+    for (int32_t i = 0; i < height; ++i) down.Emit(i);
   } catch (const std::bad_alloc&) {
     return false;
-  }
-  const bool mmx = MmxAvailable;
-  // Rows leave the window only when there are more than r + 1; then the ring fits the buffer.
-  const bool leaving = height > r + 1;
-  for (int32_t k = 0; k <= std::min(height - 1, r); ++k) effect_rows::ColumnSums(sums.data(), Row(pixels, rowLength, k), nullptr, n);
-  int32_t lastCount = 0;
-  effect_rows::Divisor divisor;
-  for (int32_t i = 0; i < height; ++i) {
-    if (i > 0) {
-      const uint32_t* entering = i + r < height ? Row(pixels, rowLength, i + r) : nullptr;
-      const uint32_t* left = i - r - 1 >= 0 ? ring + static_cast<std::size_t>((i - r - 1) % (r + 1)) * n : nullptr;
-      effect_rows::ColumnSums(sums.data(), entering, left, n);
-    }
-    uint32_t* p = Row(pixels, rowLength, i);
-    if (leaving) std::memcpy(ring + static_cast<std::size_t>(i % (r + 1)) * n, p, n * 4);
-    const int32_t count = WindowCount(i, height, r);
-    if (count != lastCount) {
-      lastCount = count;
-      divisor = effect_rows::Divisor::For(count, mmx);
-    }
-    effect_rows::Divide(p, sums.data(), nullptr, n, divisor, false);
   }
   return true;
 }
@@ -185,7 +253,7 @@ bool UDIB::ApplyFilter(int32_t kind, int32_t x, int32_t y, int32_t p1, int32_t p
       GrayscalePixels(region, surfaceWidth, w, h);
       return true;
     case kBlur:
-      return BlurHorizontal(region, surfaceWidth, w, h, p1) && BlurVertical(region, surfaceWidth, w, h, p2);
+      return BlurBoth(region, surfaceWidth, w, h, p1, p2);
     case kBlackout:
       return DarkenPixels(region, surfaceWidth, w, h, p1);
     default:

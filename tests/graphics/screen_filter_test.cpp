@@ -244,6 +244,30 @@ TEST(ApplyFilter, BlurRunsBothPassesOnlyWithAHorizontalRadius) {
   EXPECT_EQ(At(t, 0, 0), 0x20304050u);
 }
 
+// The filter's blur is the horizontal pass and then the vertical one over the whole region, also
+// where the region is shorter than the vertical window or the radii pass their limit.
+TEST(ApplyFilter, BlurIsTheHorizontalPassThenTheVerticalOne) {
+  const struct {
+    int32_t w, h, p1, p2;
+  } cases[] = {{40, 30, 3, 5}, {13, 7, 2, 20}, {64, 200, 127, 130}, {5, 90, 1, 8}, {300, 2, 9, 1}, {1, 1, 4, 4}};
+  for (bool mmx : {false, true}) {
+    ScopedMmx scoped(mmx);
+    for (const auto& c : cases) {
+      UDIB s = Surface(c.w + 6, c.h + 4, static_cast<uint32_t>(c.w * 31 + c.h));
+      s.SetClipRect(2, 1, 2 + c.w, 1 + c.h);
+      UDIB want = s;
+      // The region's bottom-left pixel in buffer order: rows are stored bottom-up.
+      uint32_t* region = want.GetPixels32() + static_cast<std::ptrdiff_t>(3) * (c.w + 6) + 2;
+      ASSERT_TRUE(BlurHorizontal(region, c.w + 6, c.w, c.h, c.p1));
+      ASSERT_TRUE(BlurVertical(region, c.w + 6, c.w, c.h, c.p2));
+      ASSERT_TRUE(s.ApplyFilter(kFilterBlur, 0, 0, c.p1, c.p2));
+      for (int32_t y = 0; y < c.h + 4; ++y)
+        for (int32_t x = 0; x < c.w + 6; ++x)
+          ASSERT_EQ(At(s, x, y), At(want, x, y)) << "mmx " << mmx << " " << c.w << "x" << c.h << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(ApplyFilter, RefusesWhatItCannotFilter) {
   UDIB s = Surface(8, 8, 1);
   EXPECT_FALSE(s.ApplyFilter(4, 0, 0, 1, 1));
