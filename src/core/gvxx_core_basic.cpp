@@ -236,9 +236,11 @@ void CGVXXCoreBasic::CloseWithoutAsking() {
 void CGVXXCoreBasic::Update() {
   CSystemParameter& sp = Params();
   PlayFlags& flags = GetPlayFlags();
+  // At most one key acts per frame, counted from the start of each pass: a pass that ends early
+  // in a movie or a transition clears it too, so a click can end a fade that a click started.
+  inputThisFrame = false;
 
   if (movie) {
-    inputThisFrame = false;
     movie->Update(frameSurface);
     if (movie->IsPlaying()) return;
     StopMovie();
@@ -283,7 +285,6 @@ void CGVXXCoreBasic::Update() {
     autoExLastTime = now;
   }
 
-  inputThisFrame = false;
   sp.ResetDirtyRect();
   sp.frameChanged = 0;
   UpdateMode();

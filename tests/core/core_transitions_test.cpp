@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core_fixture.h"
+#include "core/engine_keys.h"
 #include "graphics/effect.h"
 #include "platform/files/files.h"
 #include "platform/processor/processor.h"
@@ -16,6 +17,7 @@ constexpr int kHeight = 48;
 class TransitionCore : public CGVXXCoreBasic {
  public:
   using CGVXXCoreBasic::afterImageSurface;
+  using CGVXXCoreBasic::InputThisFrame;
   using CGVXXCoreBasic::transitionProgress;
   using CGVXXCoreBasic::workSurface;
 };
@@ -80,6 +82,31 @@ TEST_F(CoreTransitionsTest, AShortTransitionStepsEachFrameThenShowsTheNewScene) 
   EXPECT_EQ(steps, 6);
   EXPECT_EQ(Frames(), before + 7);
   EXPECT_EQ(PixelsOf(core->GetFrameSurface()), target);
+}
+
+TEST_F(CoreTransitionsTest, AClickInALaterFrameEndsAFadeThatAClickStarted) {
+  const std::vector<uint32_t> target = PixelsOf(Core().afterImageSurface);
+  window.active = true;
+  // The click that started the fade was taken in this frame (as a load from the screen is).
+  Core().InputThisFrame() = true;
+  core->StartTransition(2, 25500.0);
+  clock.clock.Advance(16);
+  core->Update();
+  ASSERT_TRUE(core->IsTransitionRunning());
+  core->PushButton(kKeyConfirm);
+  EXPECT_FALSE(core->IsTransitionRunning());
+  clock.clock.Advance(16);
+  core->Update();
+  EXPECT_EQ(PixelsOf(core->GetFrameSurface()), target);
+  // Still one key a frame: a second key in the same frame is dropped.
+  core->StartTransition(2, 25500.0);
+  clock.clock.Advance(16);
+  core->Update();
+  core->PushButton(kKeyConfirm);
+  ASSERT_FALSE(core->IsTransitionRunning());
+  core->StartTransition(2, 25500.0);
+  core->PushButton(kKeyConfirm);
+  EXPECT_TRUE(core->IsTransitionRunning());
 }
 
 TEST_F(CoreTransitionsTest, AStepIsDrawnOnlyWhenTheProgressChanges) {
