@@ -460,4 +460,71 @@ TEST(Blt, TransformedBlitsAreTheSameWithAndWithoutAvx2) {
   }
 }
 
+// The rows and columns of a quad are counted by adding 1.0f again and again, and where the count
+// climbs past a power of two each sum rounds: past 2^14 a fraction of 1/1024 is lost, and every
+// column after it moves over by one. The fast paths add whole stretches at once between those
+// crossings, also to reach the first row and column of a window, and must land where the counting
+// lands. Thin quads far from zero make every crossing change pixels; the fixture checks that.
+TEST(RasterizeQuadWindow, CountsRoundWhereTheyCrossAPowerOfTwo) {
+  struct Case {
+    float left, top;  // the other corners 40 columns right and 12 rows down
+  } cases[] = {{16370.0009765625f, 16382.0009765625f},
+               {8189.00048828125f, 8190.00048828125f},
+               {-2.00000262f, -1.00001848f}};  // from below zero, where the count rounds differently
+                                              // from a stretch added at once
+  constexpr int kRegionW = 41, kRegionH = 13;
+  std::vector<uint32_t> region(kRegionW * kRegionH);
+  for (int i = 0; i < kRegionW * kRegionH; ++i) region[i] = 0xFF000000u | static_cast<uint32_t>(i + 1);
+  for (const Case& c : cases) {
+    const float l = c.left, r = c.left + 40, t = c.top, b = c.top + 12;
+    const QuadVertex quad[4] = {{l, t, 0, 0, 0}, {r, t, 0, 1, 0}, {r, b, 0, 1, 1}, {l, b, 0, 0, 1}};
+    const int w = static_cast<int>(r - l), h = static_cast<int>(b - t);
+    // The count in floats, and what a count without rounding would give instead.
+    auto expected = [&](bool inFloats) {
+      std::vector<uint32_t> out(static_cast<std::size_t>(w) * h, 0);
+      for (int64_t i = 0;; ++i) {
+        float y = t;
+        for (int64_t k = 0; k < i; ++k) y += 1.0f;
+        if (!inFloats) y = static_cast<float>(static_cast<double>(t) + static_cast<double>(i));
+        if (!(y <= b)) break;
+        const int row = inFloats ? static_cast<int>(y - t) : static_cast<int>(i);
+        if (row >= h) continue;
+        for (int64_t j = 0;; ++j) {
+          float x = l;
+          for (int64_t k = 0; k < j; ++k) x += 1.0f;
+          if (!(x <= r)) break;
+          const int column = inFloats ? static_cast<int>(x - l) : static_cast<int>(j);
+          if (column >= w) continue;
+          // The span's ends as the edges give them: the left from the edge going up, the right
+          // from the edge going down.
+          const float lv = 1.0f - (y - b) / (t - b), rv = (y - t) / (b - t);
+          const float along = inFloats ? (x - l) / (r - l) : static_cast<float>(static_cast<double>(j) / (r - l));
+          const float u = along, v = lv + along * (rv - lv);
+          const float sc = std::ceil(u * kRegionW - 0.4f), sr = std::ceil(v * kRegionH - 0.4f);
+          if (sc >= 0 && sc < kRegionW && sr >= 0 && sr < kRegionH)
+            out[static_cast<std::size_t>(row) * w + column] = region[static_cast<int>(sr) * kRegionW + static_cast<int>(sc)];
+        }
+      }
+      return out;
+    };
+    const std::vector<uint32_t> whole = expected(true);
+    EXPECT_NE(whole, expected(false)) << c.left << ": the fixture meets no rounding";
+    const ImageRect windows[] = {{0, 0, w, h}, {11, 3, w - 13, h - 3}, {2, 0, 5, h}, {w - 10, h - 3, 10, 3}};
+    for (const ImageRect& window : windows) {
+      for (const bool avx2 : {false, true}) {
+        if (avx2 && !platform::CpuHasAvx2()) continue;
+        const platform::ScopedForcedCpuFeatures forced(platform::GetCpuFeatures(), avx2);
+        std::vector<uint32_t> out(static_cast<std::size_t>(window.width) * window.height, 0);
+        RasterizeQuadWindow(out.data(), window, w, h, quad, region.data(), kRegionW, kRegionH, kRegionW);
+        for (int i = 0; i < window.height; ++i)
+          for (int j = 0; j < window.width; ++j)
+            ASSERT_EQ(out[static_cast<std::size_t>(i) * window.width + j],
+                      whole[static_cast<std::size_t>(window.y + i) * w + window.x + j])
+                << c.left << " window " << window.x << "," << window.y << " avx2 " << avx2 << " pixel " << j
+                << "," << i;
+      }
+    }
+  }
+}
+
 }  // namespace
