@@ -26,7 +26,9 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     for (int i = 0; i < 5; ++i) {
       ASSERT_EQ(Fetch(), ScriptOpcode::Message);
       ASSERT_TRUE(script.ReferMessage(rec));
-      if (i != 2) EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+      if (i != 2) {
+        EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+      }
     }
     ASSERT_EQ(Fetch(), ScriptOpcode::Select);
     ASSERT_EQ(script.GetOptionCount(), 2);
