@@ -50,6 +50,17 @@ CGVXXObjectManagerBasic* Layers() { return GetSystemParameter().objectManager; }
 
 bool HasListGroups() { return !GetSystemParameter().bustupList.entries.empty(); }
 
+// The layer list inside the frame's clip rectangle, over black: where no layer covers the frame
+// (a background smaller than the game, or none), a character just hidden or moved away would
+// otherwise stay on screen.
+void DrawLayers(UDIB& frame) {
+  CGVXXObjectManagerBasic* layers = Layers();
+  if (layers == nullptr) return;
+  const ImageRect clip{frame.clipLeft, frame.clipTop, frame.clipRight - frame.clipLeft, frame.clipBottom - frame.clipTop};
+  frame.Fill(&clip, 0);
+  UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -584,7 +595,7 @@ int32_t CBUViewWindow::HitTest() {
 
 void CBUViewWindow::DrawPanel(UDIB& frame) {
   if (choice != kRedraw || PanelHidden()) return;
-  if (CGVXXObjectManagerBasic* layers = Layers()) UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
+  DrawLayers(frame);
   frame.Blt(-1, 0, 0, panel, nullptr, 0);
   Row* row = Edited();
   const bool nude = NudeWear();
@@ -661,7 +672,7 @@ void CBUViewWindow::UpdateFrame(UDIB& frame) {
   if (PanelHidden()) {
     if (layersChanged) {
       clipToDirty();
-      if (CGVXXObjectManagerBasic* layers = Layers()) UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
+      DrawLayers(frame);
       frame.SetClipRect(0, 0, frame.Width(), frame.Height());
       sp.frameChanged = 1;
     }
