@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "diagnostics/log_file.h"
@@ -343,33 +344,34 @@ void UDIB::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 // Geometry and lookups
 
 void UDIB::GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
+  // Offsets come from settings and saved records: sums are taken in 64 bits and held to 32.
+  const auto held = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+  };
+  int64_t l = 0, t = 0, r = cellWidth, b = cellHeight;
   if (children && childCount > 0) {
-    left = cellWidth;
-    top = cellHeight;
-    right = 0;
-    bottom = 0;
+    l = cellWidth;
+    t = cellHeight;
+    r = 0;
+    b = 0;
     for (uint32_t i = 0; i < childCount; ++i) {
       const UDIB& c = children[i];
-      left = std::min(left, c.offsetX);
-      top = std::min(top, c.offsetY);
-      right = std::max(right, c.offsetX + c.cellWidth);
-      bottom = std::max(bottom, c.offsetY + c.cellHeight);
+      l = std::min<int64_t>(l, c.offsetX);
+      t = std::min<int64_t>(t, c.offsetY);
+      r = std::max<int64_t>(r, static_cast<int64_t>(c.offsetX) + c.cellWidth);
+      b = std::max<int64_t>(b, static_cast<int64_t>(c.offsetY) + c.cellHeight);
     }
   } else if (is3D) {
-    left = rect3DLeft;
-    top = rect3DTop;
-    right = rect3DRight;
-    bottom = rect3DBottom;
-  } else {
-    left = 0;
-    top = 0;
-    right = cellWidth;
-    bottom = cellHeight;
+    l = rect3DLeft;
+    t = rect3DTop;
+    r = rect3DRight;
+    b = rect3DBottom;
   }
-  left += offsetX;
-  top += offsetY;
-  right += offsetX;
-  bottom += offsetY;
+  left = held(l + offsetX);
+  top = held(t + offsetY);
+  right = held(r + offsetX);
+  bottom = held(b + offsetY);
 }
 
 int64_t UDIB::MaskIndex(int32_t px, int32_t py) const {

@@ -356,6 +356,25 @@ TEST(UDIB, LookupsFarFromTheOffsetHitNothing) {
   }
 }
 
+TEST(UDIB, BoundsNearTheEdgeOfTheRangeAreHeldToIt) {
+  UDIB s;
+  ASSERT_TRUE(s.Create(10, 4, 0xFF000000));
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  s.offsetX = INT32_MAX - 3;
+  s.offsetY = INT32_MIN;
+  s.GetBounds(left, top, right, bottom);
+  EXPECT_EQ(left, INT32_MAX - 3);
+  EXPECT_EQ(right, INT32_MAX);
+  EXPECT_EQ(top, INT32_MIN);
+  EXPECT_EQ(bottom, INT32_MIN + 4);
+  s.offsetX = s.offsetY = 5;
+  s.GetBounds(left, top, right, bottom);
+  EXPECT_EQ(left, 5);
+  EXPECT_EQ(top, 5);
+  EXPECT_EQ(right, 15);
+  EXPECT_EQ(bottom, 9);
+}
+
 TEST(UDIB, ComposeByMaskTakesHighlightOnlyWhereTheMaskIsTheKey) {
   UDIB base, high, out;
   ASSERT_TRUE(base.Create(3, 1, 0xFF0000AA));

@@ -324,7 +324,9 @@ TEST(MuseumLayout, TheThumbnailNameTakesExactlyOneIntegerConversion) {
   for (const Case& c : cases) {
     std::u16string name;
     EXPECT_EQ(FormatThumbnailName(c.pattern, 7, name), c.valid) << std::string(c.pattern, c.pattern + std::u16string_view(c.pattern).size());
-    if (c.valid) EXPECT_EQ(name, c.name);
+    if (c.valid) {
+      EXPECT_EQ(name, c.name);
+    }
   }
   for (const char16_t* plain : {u"cg07", u"cg7.bmp", u"%cg7", u"a..b"}) EXPECT_TRUE(IsPlainFileName(plain));
   for (const char16_t* other : {u"", u".", u"..", u"../cg0", u"sub/cg0", u"sub\\cg0", u"c:cg0"})

@@ -26,7 +26,9 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     for (int i = 0; i < 5; ++i) {
       ASSERT_EQ(Fetch(), ScriptOpcode::Message);
       ASSERT_TRUE(script.ReferMessage(rec));
-      if (i != 2) EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+      if (i != 2) {
+        EXPECT_EQ(std::u16string(script.GetSpeakerName(rec.speaker)), u"案内人");
+      }
     }
     ASSERT_EQ(Fetch(), ScriptOpcode::Select);
     ASSERT_EQ(script.GetOptionCount(), 2);
@@ -77,6 +79,8 @@ TEST_F(ScriptTest, SampleStoryPlaysThroughEitherRoute) {
     ASSERT_EQ(Fetch(), ScriptOpcode::Message);
     ASSERT_TRUE(script.ReferMessage(rec));
     EXPECT_EQ(std::u16string(script.GetMessageText(rec.message)), u"おしまい。");
+    ASSERT_EQ(Fetch(), ScriptOpcode::System);  // the museum; a museum that cannot open ends
+    EXPECT_EQ(std::u16string(script.GetString(script.GetFrameSlot(1))), u"museum");
     ASSERT_EQ(Fetch(), ScriptOpcode::End);
     EXPECT_EQ(*script.ReferRegister(0), static_cast<int32_t>(choice + 1));
   }

@@ -2,7 +2,8 @@
 // jumps to ("boot" with the opening movie, "title", "demo"), a prologue of marked-up messages
 // (one of them voiced) that the title's start item begins and that follows at once when no title
 // screen opens, a few messages with a speaker, a choice that sets a variable, a card choice that
-// branches on the card chosen, the way home with a custom map and the town map, and the end.
+// branches on the card chosen, the way home with a custom map and the town map, and the end,
+// which opens the museum.
 #include "support/script_builder.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -61,7 +62,7 @@ bool AddStory(SampleGame& game) {
   s.Label(u"end");
   s.OneOperand(27, 1, GlobalVar(cleared));
   s.Message(u"おしまい。");
-  s.Plain(0);
+  s.ToLabel(3, u"museum");  // the extras, whose return button leads to the title
 
   AddCommandScene(s);
   AddSubCommandScene(s);

@@ -219,7 +219,9 @@ TEST_F(DataManagerTest, SlotHeadsAreReadOnlyWhereTheyFitTheFile) {
     EXPECT_EQ(head.used, c.used);
     EXPECT_EQ(head.valid, c.valid);
     EXPECT_EQ(head.thumbnail.size(), c.thumbnailBytes);
-    if (c.valid) EXPECT_EQ(head.preview.date, u"2026/12/19");
+    if (c.valid) {
+      EXPECT_EQ(head.preview.date, u"2026/12/19");
+    }
   }
   EXPECT_EQ(ReadSlotFileHead(7, true).preview.text, std::u16string(256, u'x'));
   WriteSlot(7, whole);
