@@ -6,6 +6,7 @@
 
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
+#include "modes/viewer_scene.h"
 #include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "scene/bustup_object.h"
@@ -50,16 +51,6 @@ CGVXXObjectManagerBasic* Layers() { return GetSystemParameter().objectManager; }
 
 bool HasListGroups() { return !GetSystemParameter().bustupList.entries.empty(); }
 
-// The layer list inside the frame's clip rectangle, over black: where no layer covers the frame
-// (a background smaller than the game, or none), a character just hidden or moved away would
-// otherwise stay on screen.
-void DrawLayers(UDIB& frame) {
-  CGVXXObjectManagerBasic* layers = Layers();
-  if (layers == nullptr) return;
-  const ImageRect clip{frame.clipLeft, frame.clipTop, frame.clipRight - frame.clipLeft, frame.clipBottom - frame.clipTop};
-  frame.Fill(&clip, 0);
-  UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
-}
 
 }  // namespace
 
@@ -595,7 +586,7 @@ int32_t CBUViewWindow::HitTest() {
 
 void CBUViewWindow::DrawPanel(UDIB& frame) {
   if (choice != kRedraw || PanelHidden()) return;
-  DrawLayers(frame);
+  DrawViewerScene(frame);
   frame.Blt(-1, 0, 0, panel, nullptr, 0);
   Row* row = Edited();
   const bool nude = NudeWear();
@@ -672,7 +663,7 @@ void CBUViewWindow::UpdateFrame(UDIB& frame) {
   if (PanelHidden()) {
     if (layersChanged) {
       clipToDirty();
-      DrawLayers(frame);
+      DrawViewerScene(frame);
       frame.SetClipRect(0, 0, frame.Width(), frame.Height());
       sp.frameChanged = 1;
     }
