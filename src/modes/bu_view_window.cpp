@@ -6,6 +6,7 @@
 
 #include "diagnostics/log_file.h"
 #include "graphics/image_loader.h"
+#include "modes/viewer_scene.h"
 #include "platform/keystate/key_state.h"
 #include "platform/text/text.h"
 #include "scene/bustup_object.h"
@@ -49,6 +50,7 @@ bool PanelHidden() { return (GetPlayFlags().current & kPlayWindowsHidden) != 0; 
 CGVXXObjectManagerBasic* Layers() { return GetSystemParameter().objectManager; }
 
 bool HasListGroups() { return !GetSystemParameter().bustupList.entries.empty(); }
+
 
 }  // namespace
 
@@ -584,7 +586,7 @@ int32_t CBUViewWindow::HitTest() {
 
 void CBUViewWindow::DrawPanel(UDIB& frame) {
   if (choice != kRedraw || PanelHidden()) return;
-  if (CGVXXObjectManagerBasic* layers = Layers()) UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
+  DrawViewerScene(frame);
   frame.Blt(-1, 0, 0, panel, nullptr, 0);
   Row* row = Edited();
   const bool nude = NudeWear();
@@ -661,7 +663,7 @@ void CBUViewWindow::UpdateFrame(UDIB& frame) {
   if (PanelHidden()) {
     if (layersChanged) {
       clipToDirty();
-      if (CGVXXObjectManagerBasic* layers = Layers()) UDIBNode::DrawList(layers->GetFirstNode(), frame, 0, 0);
+      DrawViewerScene(frame);
       frame.SetClipRect(0, 0, frame.Width(), frame.Height());
       sp.frameChanged = 1;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "graphics/image_loader.h"
+#include "modes/viewer_scene.h"
 #include "scene/dib_node.h"
 #include "scene/gvxx_object_manager_basic.h"
 #include "settings/configuration.h"
@@ -149,7 +150,7 @@ void CCGViewWindow::UpdateFrame(UDIB& frame, UDIB&) {
   if (!IsVisible() || PanelHidden()) {
     if (layerChanged) {
       clipToDirty();
-      if (sp.objectManager != nullptr) UDIBNode::DrawList(sp.objectManager->GetFirstNode(), frame, 0, 0);
+      DrawViewerScene(frame);
       frame.SetClipRect(0, 0, frame.Width(), frame.Height());
       sp.frameChanged = 1;
     }
@@ -197,8 +198,7 @@ void CCGViewWindow::DrawNumber(UDIB& destination, int32_t value, int32_t x, int3
 
 void CCGViewWindow::Draw(UDIB& destination, int32_t atX, int32_t atY) {
   if (!IsVisible() || PanelHidden() || choice != kRedraw) return;
-  if (CGVXXObjectManagerBasic* layers = GetSystemParameter().objectManager)
-    UDIBNode::DrawList(layers->GetFirstNode(), destination, 0, 0);
+  DrawViewerScene(destination);
   destination.Blt(-1, atX, atY, image, nullptr, 0);
   DrawNumber(destination, currentNumber, atX, atY, currentNumberPos, currentNumberStep);
   DrawNumber(destination, entryCount, atX, atY, entryCountPos, entryCountStep);

@@ -242,6 +242,27 @@ TEST_F(CoreCgViewerTest, TheCutInSwitchShowsAndHidesTheCutInsAndChangesItsFrames
   EXPECT_EQ(Layers().GetNode(1)->state, kLayerHidden);
 }
 
+TEST_F(CoreCgViewerTest, ACutInSwitchedOffLeavesTheFrameWhereNoLayerCoversIt) {
+  Start();
+  // A background smaller than the cut-in: nothing of the scene paints over where it lay.
+  Picture("bg_s", testing_support::MakeBmp32(4, 4, kBgA));
+  const std::vector<std::u16string> names = {u"bg_s", u"ev01c"};
+  const testing_support::CgDatEntry entry{0, {0, 1}, {}};
+  const auto bytes = testing_support::BuildCgDat({{{entry}}}, names);
+  CCGGallery& gallery = GetSystemParameter().gallery;
+  gallery = CCGGallery();
+  ASSERT_TRUE(gallery.Parse(bytes.data(), bytes.size()));
+  for (const std::u16string& n : names) gallery.MarkSeen(n.c_str());
+  GetSystemParameter().cutInEnabled = 1;
+  ASSERT_TRUE(viewer.SetGroup(0, 0));
+  Cursor(kPanelX + 90, kPanelY + 30);
+  Frame();
+  ASSERT_TRUE(Near(At(6, 6), kCutInPicture));
+  EXPECT_EQ(Click(CCGViewWindow::kCutIn), CCGViewWindow::kCutIn);
+  Frame();
+  EXPECT_FALSE(Near(At(6, 6), kCutInPicture));
+}
+
 TEST_F(CoreCgViewerTest, WithThePanelHiddenOnlyTheSceneIsDrawnAndAClickShowsThePanelAgain) {
   Start();
   Gallery();

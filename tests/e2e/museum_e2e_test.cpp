@@ -3,7 +3,9 @@
 // current one, the CG page shows its thumbnail and opens the viewer on the CG, the scene page
 // starts the replay whose end brings the page back, the character page shows its button, and the
 // return button leads to the title; each checked in the presented frame. A second visit reads
-// the thumbnails from the cache folder written by the first.
+// the thumbnails from the cache folder written by the first. The character page opens the
+// standing-picture viewer, whose grid and visibility button change the picture on screen under
+// quick clicks, and Backspace ends a scene replay early, where a quick save is refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,9 @@
 
 #include "app/debug_commands.h"
 #include "core/gvxx_core_basic.h"
+#include "modes/bu_view_window.h"
 #include "sample_story_fixture.h"
+#include "tools/samplegame/museum_viewers.h"
 #include "ui/windows/message_window.h"
 
 namespace {
@@ -60,8 +64,95 @@ class MuseumRun : public e2e::SampleStoryTest {
     steps.push_back({[] { return true; }, [this] { Click(); }});
     steps.push_back({[] { return true; }, [this] { Click(platform::Message::kLButtonUp); }});
   }
+  // The cursor onto a point, then a press and its release in the same frame.
+  void AddQuickClick(std::vector<Step>& steps, SamplePoint at, std::function<bool()> ready) {
+    steps.push_back({std::move(ready), [this, at] { MoveTo(at); }});
+    steps.push_back({[] { return true; }, [this] {
+                       Click();
+                       Click(platform::Message::kLButtonUp);
+                     }});
+  }
   std::string Cache(const std::string& name) const { return dir.Path() + "/cache/" + name; }
+  // The quick save's slot file.
+  bool QuickSlotExists() const { return dir.Exists("save/no-01"); }
 };
+
+// The colours of bu.lst's two faces of character 1's first wear.
+constexpr uint32_t kFirstFace = 0xFF4060C0, kSecondFace = 0xFF40A060;
+
+TEST_F(MuseumRun, TheCharacterPageOpensTheViewerWhoseGridAndVisibilityChangeThePicture) {
+  const SampleViewerLayout& places = SampleViewerPlaces();
+  auto atPhase = [](int k) { return [k] { return Settled() && Mode() == kModeMuseum && SubPhase() == k; }; };
+  auto viewing = [] { return (Flags() & kPlayReplay) != 0; };
+  auto always = [] { return true; };
+  constexpr int kBodyX = 400, kBodyY = 300;  // the middle of the game, on the figure's body
+  uint32_t opened = 0, secondFace = 0, hidden = 0, shownAgain = 0;
+  bool closed = false;
+  std::vector<Step> steps;
+  Enter(steps);
+  AddQuickClick(steps, {SampleMuseumModeButton(3).x + 60, SampleMuseumModeButton(3).y + 20}, atPhase(CMuseumMode::kMusic));
+  AddQuickClick(steps, {160, 140}, atPhase(CMuseumMode::kCharacters));
+  steps.push_back({viewing, [&] { opened = Shown(kBodyX, kBodyY); }});
+  AddQuickClick(steps, {places.buFace0.x + 21, places.buFace0.y}, always);
+  steps.push_back({always, [&] { secondFace = Shown(kBodyX, kBodyY); }});
+  AddQuickClick(steps, places.buVisibility0, always);
+  steps.push_back({always, [&] { hidden = Shown(kBodyX, kBodyY); }});
+  AddQuickClick(steps, places.buVisibility0, always);
+  steps.push_back({always, [&] { shownAgain = Shown(kBodyX, kBodyY); }});
+  AddQuickClick(steps, places.buExit, always);
+  steps.push_back({[] { return (Flags() & kPlayReplay) == 0; },
+                   [&] { closed = SubPhase() == CMuseumMode::kCharacters && !Near(Shown(160, 140), kSampleMuseumBase); }});
+  AddQuickClick(steps, {SampleMuseumReturnButton().x + 60, SampleMuseumReturnButton().y + 20},
+                [] { return Settled() && Mode() == kModeMuseum; });
+  steps.push_back({[] { return Mode() == kModeTitle; }, [] {}});
+  RunSteps(600, steps);
+  EXPECT_TRUE(Near(opened, kFirstFace)) << std::hex << opened;
+  EXPECT_TRUE(Near(secondFace, kSecondFace)) << std::hex << secondFace;
+  EXPECT_FALSE(Near(hidden, kSecondFace) || Near(hidden, kFirstFace)) << "the character is hidden";
+  EXPECT_TRUE(Near(shownAgain, kSecondFace)) << "shown again with the face chosen before";
+  EXPECT_TRUE(closed) << "the exit leads back to the character page";
+}
+
+TEST_F(MuseumRun, BackspaceEndsASceneReplayEarlyAndAQuickSaveIsRefusedDuringIt) {
+  auto atPhase = [](int k) { return [k] { return Settled() && Mode() == kModeMuseum && SubPhase() == k; }; };
+  auto waiting = [] { return Settled() && Mode() == kModeClickWait; };
+  const SampleMuseumButton thumb = SampleMuseumThumbnail();
+  bool storySaved = false, replayWaits = false, replaySaved = true, stillReplaying = false, back = false;
+  std::vector<Step> steps;
+  // The same key saves in the story, so that its refusal below is the replay's doing.
+  steps.push_back({waiting, [this] { Key(platform::vk::kF1); }});
+  steps.push_back({[] { return true; }, [&] {
+                     storySaved = QuickSlotExists();
+                     std::filesystem::remove(dir.Path() + "/save/no-01");
+                   }});
+  Enter(steps);
+  AddQuickClick(steps, {SampleMuseumModeButton(2).x + 60, SampleMuseumModeButton(2).y + 20}, atPhase(CMuseumMode::kMusic));
+  AddQuickClick(steps, {thumb.x + 60, thumb.y + 45}, atPhase(CMuseumMode::kScenePages));
+  steps.push_back({Reading, [this] {  // the message completes
+                     Click();
+                     Click(platform::Message::kLButtonUp);
+                   }});
+  steps.push_back({waiting, [&, this] {
+                     replayWaits = (Flags() & kPlayReplay) != 0;
+                     Key(platform::vk::kF1);
+                   }});
+  steps.push_back({[] { return true; }, [&, this] {
+                     replaySaved = QuickSlotExists();
+                     stillReplaying = Mode() == kModeClickWait && (Flags() & kPlayReplay) != 0;
+                     Key(platform::vk::kBack);
+                   }});
+  // The museum fades in again; a click cuts the fade short.
+  AddQuickClick(steps, {790, 590}, [] { return Mode() == kModeMuseum; });
+  steps.push_back({atPhase(CMuseumMode::kScenePages), [&] {
+                     back = (Flags() & kPlayReplay) == 0 && !Near(Shown(thumb.x + 60, thumb.y + 45), kSampleMuseumBase);
+                   }});
+  RunSteps(600, steps);
+  EXPECT_TRUE(storySaved) << "F1 saves in the story";
+  EXPECT_TRUE(replayWaits);
+  EXPECT_FALSE(replaySaved) << "no quick save during a replay";
+  EXPECT_TRUE(stillReplaying);
+  EXPECT_TRUE(back) << "Backspace returns to the scene page";
+}
 
 TEST_F(MuseumRun, EachSubPhasePlaysShowsAndReplaysAndTheReturnButtonLeadsToTheTitle) {
   const SampleMuseumButton thumb = SampleMuseumThumbnail();
