@@ -142,20 +142,20 @@ bool FormatThumbnailName(std::u16string_view pattern, int32_t page, std::u16stri
       ++i;
       continue;
     }
-    std::u16string spec = u"%";
+    std::u16string conversion = u"%";
     std::size_t j = i + 1;
     while (j < pattern.size() && std::u16string_view(u"-+ 0").find(pattern[j]) != std::u16string_view::npos)
-      spec += pattern[j++];
+      conversion += pattern[j++];
     std::size_t width = 0;
     while (j < pattern.size() && IsDigit(pattern[j]) && width < 3) {
-      spec += pattern[j++];
+      conversion += pattern[j++];
       ++width;
     }
     if (width > 2 || j >= pattern.size()) return false;
     const char16_t kind = pattern[j];
     if (kind != u'd' && kind != u'i' && kind != u'u') return false;
-    spec += kind;
-    out += platform::text::Format(spec.c_str(), page);
+    conversion += kind;
+    out += platform::text::Format(conversion.c_str(), page);
     ++conversions;
     i = j;
   }
